@@ -11,9 +11,9 @@
 #include "fb/Transaction.h"
 #include "report/ListLayout.h"
 #include "report/Printing.h"
-#include "report/forms/TfmPodglad.h"
 #include "support/TestDb.h"
 #include "ui/AppContext.h"
+#include "ui/TfmPodglad.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +23,8 @@
 #include <cstdio>
 
 using namespace kzm::report;
+using kzm::PokazRaport;
+using kzm::TfmPodglad;
 
 namespace {
 

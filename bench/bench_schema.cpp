@@ -30,9 +30,10 @@ void run(const char* where, const QString& path, bool local) {
     if (s.connectionStatus != kzm::Status::connected || schema.failedChunks() > 0)
         std::printf("schema_create_%s_failed 1 flag\n", where);
 
-    schema.TestBazy(nullptr, false); // the first check after creation re-sends everything too
+    schema.TestBazy(kzm::NoProgress(),
+                    false); // the first check after creation re-sends everything too
     t.restart();
-    schema.TestBazy(nullptr, false);
+    schema.TestBazy(kzm::NoProgress(), false);
     std::printf("schema_second_check_%s %.0f ms\n", where, t.nsecsElapsed() / 1e6);
     if (!local)
         dm.IBBaza.dropDatabase();

@@ -85,6 +85,7 @@ TfmMain::TfmMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
 
     // The button bar.
     auto* buttonBar = new QFrame(central);
+    buttonBar_ = buttonBar;
     buttonBar->setObjectName(QStringLiteral("pnButtons"));
     buttonBar->setFrameShape(QFrame::StyledPanel);
     auto* buttons = new QHBoxLayout(buttonBar);
@@ -142,6 +143,14 @@ TfmMain::TfmMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
     pbGauge_->setMaximumWidth(260);
     pbGauge_->hide();
     status->addWidget(pbGauge_);
+    btnPrzerwij_ = MakeButton(QStringLiteral("Przerwij"), QStringLiteral("btnPrzerwij"), statusBar);
+    btnPrzerwij_->hide();
+    connect(btnPrzerwij_, &QPushButton::clicked, this, [this] {
+        if (stopWork_)
+            stopWork_();
+        btnPrzerwij_->setEnabled(false);
+    });
+    status->addWidget(btnPrzerwij_);
     lbCaption_ = new QLabel(statusBar);
     lbCaption_->setObjectName(QStringLiteral("lbCaption"));
     lbCaption_->setFont(bold);
@@ -163,9 +172,12 @@ TfmMain::TfmMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
     setCentralWidget(central);
     gauge_ = std::make_unique<MainGauge>(pbGauge_, ctx_.s);
     ctx_.s.SetMainGauge(gauge_.get());
+    ctx_.work = this;
 }
 
 TfmMain::~TfmMain() {
+    if (ctx_.work == this)
+        ctx_.work = nullptr;
     ctx_.s.SetMainGauge(nullptr);
     if (ctx_.s.ui.showInfo) {
         ctx_.s.ui.showInfo = nullptr;
@@ -425,6 +437,29 @@ QColor TfmMain::lamp() const {
 
 ProgressGauge& TfmMain::gauge() {
     return *gauge_;
+}
+
+// ---- long work
+
+void TfmMain::beginWork(bool stoppable, std::function<void()> stop) {
+    stopWork_ = std::move(stop);
+    for (QWidget* w :
+         {static_cast<QWidget*>(buttonBar_), static_cast<QWidget*>(cbPrinters_), client_})
+        w->setEnabled(false);
+    btnPrzerwij_->setEnabled(true);
+    btnPrzerwij_->setVisible(stoppable);
+}
+
+void TfmMain::endWork() {
+    btnPrzerwij_->hide();
+    stopWork_ = nullptr;
+    for (QWidget* w :
+         {static_cast<QWidget*>(buttonBar_), static_cast<QWidget*>(cbPrinters_), client_})
+        w->setEnabled(true);
+}
+
+QWidget* TfmMain::stopControl() const {
+    return btnPrzerwij_->isVisible() ? btnPrzerwij_ : nullptr;
 }
 
 void TfmMain::openAbout() {

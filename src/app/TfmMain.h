@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "ui/WindowHost.h"
+#include "ui/WorkRunner.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include <functional>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -28,7 +30,7 @@ inline constexpr int functionSlotCount = 6;
 // The program's only top-level window: the button bar, the status bar and the client area
 // the function windows are shown in. It runs the start after the login, owns the
 // application-wide error handler and decides whether the program may end.
-class TfmMain : public QMainWindow, public WindowHost {
+class TfmMain : public QMainWindow, public WindowHost, public WorkSurface {
     Q_OBJECT
 public:
     explicit TfmMain(AppContext& ctx, QWidget* parent = nullptr);
@@ -74,6 +76,12 @@ public:
     ProgressGauge& gauge();
     QPushButton* button(FunctionSlot slot) const;
 
+    // Long work: the button bar, the printers and the client area held off; "Przerwij" beside
+    // the gauge when the work can stop.
+    void beginWork(bool stoppable, std::function<void()> stop) override;
+    void endWork() override;
+    QWidget* stopControl() const override;
+
     // The text the error handler shows and logs for an error message and an error context.
     static QString ErrorText(const ErrContext& context, const QString& message);
     // The application-wide error handler.
@@ -104,6 +112,9 @@ private:
     QComboBox* cbPrinters_ = nullptr;
     QLabel* lbInfo_ = nullptr;
     QProgressBar* pbGauge_ = nullptr;
+    QPushButton* btnPrzerwij_ = nullptr;
+    std::function<void()> stopWork_;
+    QFrame* buttonBar_ = nullptr;
     QLabel* lbCaption_ = nullptr;
     QWidget* client_ = nullptr;
     std::unique_ptr<ProgressGauge> gauge_;

@@ -189,7 +189,7 @@ void Schema::DopiszIndeksy(const QString& scriptName, bool recreate) {
         lastName = index;
     }
     if (!dm_.ListaScr.isEmpty())
-        dm_.SayInf(lastName + QStringLiteral(" indeksowanie"));
+        say(lastName + QStringLiteral(" indeksowanie"));
     dm_.RunScr(QString(), false);
 }
 
@@ -265,35 +265,25 @@ void Schema::ZakladanieBazy(int mode, const std::function<void(const QString&)>&
         s.ini.writeInteger(QStringLiteral("Main"), QStringLiteral("CreateBaza"), 0);
 }
 
-void Schema::TestBazy(ProgressGauge* gauge, bool recreateIndexes) {
+void Schema::TestBazy(WorkProgress& progress, bool recreateIndexes) {
     Session& s = dm_.session();
-    auto at = [gauge](int position) {
-        if (gauge)
-            gauge->setPosition(position);
-    };
-    // The label goes away however the check ends.
-    struct HideInfo {
-        Session& s;
-        ~HideInfo() {
-            if (s.ui.setInfoVisible)
-                s.ui.setInfoVisible(false);
-        }
-    } hideInfo{s};
-    if (s.ui.showInfo) {
-        s.ui.showInfo(QString());
-        if (s.ui.setInfoVisible)
-            s.ui.setInfoVisible(true);
-    }
+    // The steps, down to each table and procedure, go to the one who runs the check.
+    progress_ = &progress;
+    struct Done {
+        WorkProgress*& progress;
+        ~Done() { progress = nullptr; }
+    } done{progress_};
+    constexpr int parts = 7;
+    const auto at = [&progress](int position) { progress.progress(position, parts); };
 
-    dm_.SayInf(QStringLiteral("Testy początkowe"));
+    say(QStringLiteral("Testy początkowe"));
     {
         BusyCursor busy(s);
         InneTestyBefore();
     }
-    if (gauge)
-        gauge->start(7);
+    at(0);
 
-    dm_.SayInf(QStringLiteral("Struktury "));
+    say(QStringLiteral("Struktury "));
     {
         BusyCursor busy(s);
         TestStru(recreateIndexes);
@@ -311,7 +301,7 @@ void Schema::TestBazy(ProgressGauge* gauge, bool recreateIndexes) {
         };
         int position = 2;
         for (const auto& step : steps) {
-            dm_.SayInf(QString::fromUtf8(step.info));
+            say(QString::fromUtf8(step.info));
             BusyCursor busy(s);
             (this->*step.step)();
             if (position <= 5)
@@ -319,20 +309,25 @@ void Schema::TestBazy(ProgressGauge* gauge, bool recreateIndexes) {
         }
     }
 
-    dm_.SayInf(QStringLiteral("Dane startowe"));
+    say(QStringLiteral("Dane startowe"));
     {
         BusyCursor busy(s);
         DaneStartowe(false);
     }
     at(6);
     at(7);
-    dm_.SayInf(QStringLiteral("Testy końcowe"));
+    say(QStringLiteral("Testy końcowe"));
     InneTestyAfter();
     if (reloadParams)
         reloadParams();
     QThread::msleep(50);
-    if (gauge)
-        gauge->end();
+}
+
+void Schema::say(const QString& text) {
+    if (progress_)
+        progress_->step(text);
+    else
+        dm_.SayInf(text);
 }
 
 void Schema::TestStru(bool recreateIndexes) {
@@ -345,7 +340,7 @@ void Schema::TestStru(bool recreateIndexes) {
             continue;
         }
         const QString table = name.mid(2);
-        dm_.SayInf(QStringLiteral("Tabela ") + table);
+        say(QStringLiteral("Tabela ") + table);
         if (DopiszTabele(table) == 0)
             dm_.session().WriteHist(QStringLiteral("Dopisana tabela ") + table);
     }
@@ -393,7 +388,7 @@ void Schema::TestProc() {
     for (const QString& name : schema::Catalogue()) {
         if (!name.startsWith(QLatin1String("T_")) && !name.startsWith(QLatin1String("PKZM_")))
             continue;
-        dm_.SayInf(QStringLiteral("Procedura ") + name);
+        say(QStringLiteral("Procedura ") + name);
         const int result = WymianaProc(name);
         dm_.session().WriteHist(TestProcText(result) + ' ' + name);
     }
@@ -425,7 +420,7 @@ void Schema::TestGranty() {
 }
 
 void Schema::InneTestyBefore() {
-    dm_.SayInf(QStringLiteral("Testy początkowe 1"));
+    say(QStringLiteral("Testy początkowe 1"));
     if (!JestTabela(dm_, QStringLiteral("KZM_MIEJSCA"))) {
         DopiszTabele(QStringLiteral("KZM_MIEJSCA"));
         dm_.RunSQL(QStringLiteral("insert into KZM_MIEJSCA (id,miejsce) values (0,") +
@@ -434,7 +429,7 @@ void Schema::InneTestyBefore() {
                    SqlStr(QStringLiteral("Gdańsk")) + ')');
     }
 
-    dm_.SayInf(QStringLiteral("Testy początkowe 2"));
+    say(QStringLiteral("Testy początkowe 2"));
     if (!JestTabela(dm_, QStringLiteral("KZM_SZKODY_2"))) {
         DopiszTabele(QStringLiteral("KZM_SZKODY_2"));
         for (const auto& [id, code] : {std::pair{1, "S1"}, {2, "S2"}, {5, "S5"}})
@@ -444,14 +439,14 @@ void Schema::InneTestyBefore() {
                 QStringLiteral(",0,0)"));
     }
 
-    dm_.SayInf(QStringLiteral("Testy początkowe 3"));
+    say(QStringLiteral("Testy początkowe 3"));
     if (!JestPole(dm_, QStringLiteral("KZM_DANE"), QStringLiteral("MIEJSCE")))
         dm_.RunSQL(QStringLiteral("ALTER TABLE KZM_DANE ADD MIEJSCE INTEGER"));
 
-    dm_.SayInf(QStringLiteral("Testy początkowe 4"));
+    say(QStringLiteral("Testy początkowe 4"));
     dm_.StartSQLA();
 
-    dm_.SayInf(QStringLiteral("Testy początkowe 5"));
+    say(QStringLiteral("Testy początkowe 5"));
     if (JestIndeks(dm_, QStringLiteral("KZM_RP04"), QStringLiteral("KZM_RP04")) ||
         QFile::exists(QStringLiteral("KZM_RP04.dat"))) {
         if (JestProcedura(dm_, QStringLiteral("PKZM_RP04_2")))
@@ -482,7 +477,7 @@ void Schema::InneTestyBefore() {
         dm_.RunSQL(QStringLiteral("insert into kzm_stawki (id,kod,nazwa) values (40,") +
                    SqlStr(QStringLiteral("110"), false) + SqlStr(QStringLiteral("DOPŁATA")) + ')');
 
-    dm_.SayInf(QStringLiteral("Testy początkowe 8"));
+    say(QStringLiteral("Testy początkowe 8"));
     if (batchDone) {
         if (JestTabela(dm_, QStringLiteral("KZM_OSOBY")))
             dm_.RunSQL(QStringLiteral("drop table KZM_OSOBY"));

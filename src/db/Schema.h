@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Work.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -50,7 +52,9 @@ public:
     // name of each script as it runs.
     void ZakladanieBazy(int mode, const std::function<void(const QString&)>& label);
 
-    void TestBazy(ProgressGauge* gauge, bool recreateIndexes);
+    // The full check: structures, generators, triggers, procedures, rights and starting rows,
+    // each a step of the work (not one that stops), in seven parts.
+    void TestBazy(WorkProgress& progress, bool recreateIndexes);
     void TestStru(bool recreateIndexes);
     void TestGen();
     void TestUdf();
@@ -71,8 +75,12 @@ public:
     int failedChunks() const { return failedChunks_; }
 
 private:
+    // A step of the check for the one who runs it; the information label otherwise.
+    void say(const QString& text);
+
     Tdm& dm_;
     int failedChunks_ = 0;
+    WorkProgress* progress_ = nullptr;
 };
 
 } // namespace kzm

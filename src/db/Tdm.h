@@ -153,4 +153,16 @@ QString DbErrorMessage(const fb::Error& e, const QString& text);
 // What the user is shown of any failure: a database one with its cause, any other by its text.
 QString ErrorMessage(const std::exception& e);
 
+// Reads every row of a select into `take`, in a transaction of its own on the connection.
+template <class Take> void ReadRows(Tdm& dm, const QString& sql, Take&& take) {
+    fb::Transaction tr(dm.IBBaza);
+    fb::Query q(tr);
+    q.setSql(sql);
+    q.open();
+    for (; !q.eof(); q.next())
+        take(q);
+    q.close();
+    tr.rollbackQuietly();
+}
+
 } // namespace kzm

@@ -348,35 +348,40 @@ int Tdmu::ExportCSV(const QString& fileName, bool closeAfter) {
     if (!IB.isOpen() || IB.isEmpty())
         return 0;
     BusyCursor busy(dm_.session());
-
-    const int columns = IB.fieldCount();
-    QStringList names;
-    std::vector<fb::FieldType> types(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-        names << IB.field(c).name();
-        types[static_cast<size_t>(c)] = IB.field(c).type();
-    }
-    constexpr int fetchBatch = 512;
-    int r = 0;
-    IB.first();
-    const int lines = WriteCSV(fileName, names, types, [&](std::vector<fb::Value>& row) {
-        if (r >= IB.fetchedRows() && (!IB.canFetchMore() || IB.fetchMore(fetchBatch) == 0))
-            return false;
-        row.resize(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c)
-            row[static_cast<size_t>(c)] = IB.value(r, c);
-        ++r;
-        return true;
-    });
-    // The query stands past its last row, as after reading it through.
-    IB.last();
+    const int lines = WriteQueryCSV(IB, fileName);
     if (lines == 0)
         return 0;
-
     if (closeAfter) {
         IB.close();
         IBTExp.commit();
     }
+    return lines;
+}
+
+int Tdmu::WriteQueryCSV(fb::Query& q, const QString& fileName) {
+    if (!q.isOpen() || q.isEmpty())
+        return 0;
+    const int columns = q.fieldCount();
+    QStringList names;
+    std::vector<fb::FieldType> types(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        names << q.field(c).name();
+        types[static_cast<size_t>(c)] = q.field(c).type();
+    }
+    constexpr int fetchBatch = 512;
+    int r = 0;
+    q.first();
+    const int lines = WriteCSV(fileName, names, types, [&](std::vector<fb::Value>& row) {
+        if (r >= q.fetchedRows() && (!q.canFetchMore() || q.fetchMore(fetchBatch) == 0))
+            return false;
+        row.resize(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row[static_cast<size_t>(c)] = q.value(r, c);
+        ++r;
+        return true;
+    });
+    // The query stands past its last row, as after reading it through.
+    q.last();
     return lines;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Formatter.h"
 #include "fb/Query.h"
 #include "fb/Transaction.h"
 #include "fb/Value.h"
@@ -13,9 +14,6 @@ namespace kzm {
 
 class Tdm;
 struct GlobalParams;
-
-// How a grid column's stored values are shown: the text for a value.
-using Formatter = std::function<QString(const fb::Value&)>;
 
 // The utility data module: uniqueness checks, the row to show after a deletion, name lookups
 // of units and event types, display formatters for grid columns and the export of a query to
@@ -79,6 +77,9 @@ public:
     // written, and 0 returned, when IB is closed or empty or the file cannot be written.
     // With closeAfter IB is closed and its transaction committed.
     int ExportCSV(const QString& fileName, bool closeAfter);
+    // Writes every row of an open query, from the first, as ExportCSV does; gives the number of
+    // rows written. The query stands past its last row afterwards.
+    static int WriteQueryCSV(fb::Query& q, const QString& fileName);
 
     // Writes a heading line of the names and one line for every row that nextRow gives, as
     // ExportCSV does; gives the number of rows written, 0 when the file cannot be written.

@@ -346,6 +346,10 @@ Query::Query(Transaction& transaction) : tr_(&transaction), d_(std::make_unique<
 }
 
 Query::~Query() {
+    const auto listeners = std::move(listeners_);
+    listeners_.clear();
+    for (const auto& [handle, listener] : listeners)
+        listener(Change::Gone);
     quiet_ = true;
     close();
     unprepare();

@@ -98,10 +98,11 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     // What a holder of the rows (a grid's model) is told: the rows were replaced (an open or a
-    // close), or rows were added at the end by fetching.
-    enum class Change { Reset, RowsAdded };
+    // close), rows were added at the end by fetching, or the query itself is going away (its
+    // last word; the holder lets go of it and must not remove its listener afterwards).
+    enum class Change { Reset, RowsAdded, Gone };
     using Listener = std::function<void(Change)>;
-    // Returns a handle for removeListener; the listener must go before the query does.
+    // Returns a handle for removeListener.
     int addListener(Listener listener);
     void removeListener(int handle);
 

@@ -1,12 +1,9 @@
 #include "planning/PlanGeneration.h"
 
-#include "core/Session.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Query.h"
 #include "fb/Transaction.h"
-
-#include <QThread>
 
 namespace kzm {
 
@@ -22,13 +19,17 @@ bool IsLockConflict(const fb::Error& e) {
 
 } // namespace
 
-bool PlanRunObserver::waiting() {
-    QThread::msleep(200);
-    return true;
+QString PlanWaitText() {
+    return QStringLiteral("Plan tworzy teraz inne stanowisko, czekam na jego koniec");
 }
 
 QString PlanLockedText() {
     return QStringLiteral("Plan tworzy teraz inne stanowisko. Spróbuj ponownie, gdy skończy.");
+}
+
+QString PlanStoppedText(const QDate& lastDay) {
+    return QStringLiteral("Plan utworzono do dnia ") +
+           lastDay.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 struct PlanLock::Impl {
@@ -83,11 +84,16 @@ bool PlanLock::tryTake() {
     return false;
 }
 
-bool PlanLock::take(PlanRunObserver* observer) {
-    PlanRunObserver pause;
-    while (!tryTake())
-        if (!(observer ? observer : &pause)->waiting())
+bool PlanLock::take(WorkProgress& progress) {
+    bool told = false;
+    while (!tryTake()) {
+        if (!told) {
+            progress.step(PlanWaitText());
+            told = true;
+        }
+        if (!progress.pause(200))
             return false;
+    }
     return true;
 }
 
@@ -96,8 +102,8 @@ void PlanLock::release() {
     held_ = false;
 }
 
-PlanRunResult RunPlanProcedure(Session& s, fb::Transaction& tr, const Period& days, bool refresh,
-                               PlanRunObserver* observer) {
+PlanRunResult RunPlanProcedure(fb::Transaction& tr, const Period& days, bool refresh,
+                               WorkProgress& progress) {
     PlanRunResult result;
     const int count = static_cast<int>(days.od.daysTo(days.dd)) + 1;
     if (count <= 0)
@@ -105,7 +111,7 @@ PlanRunResult RunPlanProcedure(Session& s, fb::Transaction& tr, const Period& da
     PlanLock lock(tr.database());
     QDate day;
     try {
-        if (!lock.take(observer)) {
+        if (!lock.take(progress)) {
             result.ok = false;
             result.error = PlanLockedText();
             return result;
@@ -117,16 +123,18 @@ PlanRunResult RunPlanProcedure(Session& s, fb::Transaction& tr, const Period& da
         fb::Query q(tr);
         q.setSql(QStringLiteral("execute procedure PKZM_OPEN_PLAN_2 :dzien, :modyfikacja"));
         q.prepare();
-        s.GaugeStart(count);
+        progress.progress(0, count);
         for (int i = 0; i < count; ++i) {
             day = days.od.addDays(i);
-            if (observer)
-                observer->day(day, i, count);
             q.setParam(QStringLiteral("dzien"), day);
             q.setParam(QStringLiteral("modyfikacja"), refresh ? 1 : 0);
             q.execSql();
-            s.GaugeStep();
-            s.Repaint();
+            result.lastDay = day;
+            progress.progress(i + 1, count);
+            if (i + 1 < count && progress.stopRequested()) {
+                result.stopped = true;
+                break;
+            }
         }
         q.close();
         guard.commit();
@@ -134,8 +142,9 @@ PlanRunResult RunPlanProcedure(Session& s, fb::Transaction& tr, const Period& da
         result.ok = false;
         result.error = e.text();
         result.day = day;
+        result.stopped = false;
+        result.lastDay = QDate();
     }
-    s.GaugeEnd();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "planning/Period.h"
+#include "core/Period.h"
+#include "core/Work.h"
 
 #include <QString>
 
@@ -10,19 +11,6 @@ class Transaction;
 } // namespace fb
 
 namespace kzm {
-
-class Session;
-
-// What a run of the plan procedure tells the one who started it.
-class PlanRunObserver {
-public:
-    virtual ~PlanRunObserver() = default;
-    // Another workstation is making or refreshing plan rows: the run waits for it to finish.
-    // Called between tries, about every fifth of a second; false gives the run up.
-    virtual bool waiting();
-    // The day is about to be processed (index from 0 of count).
-    virtual void day(const QDate& /*day*/, int /*index*/, int /*count*/) {}
-};
 
 // The lock that lets one workstation at a time make or refresh plan rows. The plan procedure
 // adds a row only for a person who has none that day, but two runs at once do not see each
@@ -41,8 +29,9 @@ public:
     // One try: true when the lock is now held; false while another workstation holds it.
     // Other database errors reach the caller.
     bool tryTake();
-    // Waits for the lock, asking the observer between tries; false when it gave up.
-    bool take(PlanRunObserver* observer);
+    // Waits for the lock, saying so as a step of the work and pausing between tries; false
+    // when the user stopped the wait.
+    bool take(WorkProgress& progress);
     void release();
     bool held() const { return held_; }
 
@@ -55,20 +44,27 @@ private:
 // How a run of the plan procedure ended.
 struct PlanRunResult {
     bool ok = true;
-    QString error; // the server's text, or why the run did not start
-    QDate day;     // the day at which it failed; null when it did not reach one
+    QString error;        // the server's text, or why the run did not start
+    QDate day;            // the day at which it failed; null when it did not reach one
+    bool stopped = false; // the user stopped it: the days up to `lastDay` are committed
+    QDate lastDay;        // the last day made
 };
 
 // Runs PKZM_OPEN_PLAN_2 for each day of the period, in order, in the transaction given, and
 // commits after the last day: with `refresh` off every person without a row for the day gets
 // one, with it on the existing rows also take the persons' current data. The rows of every
-// person of every unit are made. The plan lock is held for the length of the run. Progress goes
-// to the session's gauge and the observer, one step a day, with the user interface repainted
-// between days. On an error the transaction is rolled back: no day of the run stays.
-PlanRunResult RunPlanProcedure(Session& s, fb::Transaction& tr, const Period& days, bool refresh,
-                               PlanRunObserver* observer = nullptr);
+// person of every unit are made. The plan lock is held for the length of the run. Progress is
+// one step a day; between days the user may stop the run, which then commits the days made so
+// far (each day is whole: one call of the procedure). On an error the transaction is rolled
+// back: no day of the run stays.
+PlanRunResult RunPlanProcedure(fb::Transaction& tr, const Period& days, bool refresh,
+                               WorkProgress& progress = NoProgress());
 
+// The step a run waiting for another workstation shows.
+QString PlanWaitText();
 // The text that a run that could not wait for the lock reports.
 QString PlanLockedText();
+// The text of a run the user stopped after the day given.
+QString PlanStoppedText(const QDate& lastDay);
 
 } // namespace kzm

@@ -28,52 +28,10 @@ QString PeriodWhere(const Period& p, const QString& alias = QString()) {
            QStringLiteral(" and ") + SqlDate(p.dd);
 }
 
-// Reads every row of a select into `take`, in a transaction of its own.
-template <class Take> void ReadRows(Tdm& dm, const QString& sql, Take&& take) {
-    fb::Transaction tr(dm.IBBaza);
-    fb::Query q(tr);
-    q.setSql(sql);
-    q.open();
-    for (; !q.eof(); q.next())
-        take(q);
-    q.close();
-    tr.rollbackQuietly();
-}
-
 } // namespace
 
 PlanList::PlanList(Tdm& dm, Tdmu& dmu)
     : ListController(dm, dmu, QString(), QStringLiteral("ID"), 0) {}
-
-// ---- the unit list
-
-QString PlanList::UnitEntry(int numer, const QString& nazwa, int id) {
-    const QString text = QString::number(numer).rightJustified(2, u' ') + u'.' + nazwa;
-    return text.leftJustified(80, u' ', true) + QString::number(id);
-}
-
-int PlanList::UnitOfEntry(const QString& entry) {
-    try {
-        const QString tail = entry.mid(80, 10);
-        return tail.trimmed().isEmpty() ? -1 : LeadingInt(tail);
-    } catch (const ConversionError&) {
-        return -1;
-    }
-}
-
-QStringList PlanList::unitEntries(std::vector<int>* ids) {
-    QStringList entries;
-    if (ids)
-        ids->clear();
-    ReadRows(dm(), QStringLiteral("select id,numer,nazwa from kzm_jednostki order by numer"),
-             [&](fb::Query& q) {
-                 const int id = q.field(0).asInteger();
-                 entries << UnitEntry(q.field(1).asInteger(), q.field(2).asString(), id);
-                 if (ids)
-                     ids->push_back(id);
-             });
-    return entries;
-}
 
 // ---- short codes
 
@@ -479,14 +437,10 @@ ListResult PlanList::enter(bool events, bool corrections, bool rates, bool place
 // ---- the plan of a period
 
 ListResult PlanList::makePlan(const Period& p, bool refresh, int reopenUnit,
-                              PlanRunObserver* observer) {
+                              WorkProgress& progress) {
     Session& s = dm().session();
     const Period days = refresh ? WholeMonths(p) : p;
-    PlanRunResult r;
-    {
-        BusyCursor busy(s);
-        r = RunPlanProcedure(s, writeTransaction(), days, refresh, observer);
-    }
+    const PlanRunResult r = RunPlanProcedure(writeTransaction(), days, refresh, progress);
     if (!r.ok) {
         QString text = r.error;
         if (r.day.isValid())
@@ -495,12 +449,16 @@ ListResult PlanList::makePlan(const Period& p, bool refresh, int reopenUnit,
         s.WriteHist(text);
         return ListResult(ListResult::Kind::Failed, text, QStringLiteral("Plan"));
     }
+    // A stopped run logs the days it made.
+    const Period made = r.stopped ? Period{p.od, r.lastDay} : p;
     s.WriteHist((refresh ? QStringLiteral(" Aktualizacja danych osobowych za okres: ")
                          : QStringLiteral(" Plan za okres: ")) +
-                DateText(p.od) + QStringLiteral(" - ") + DateText(p.dd));
+                DateText(made.od) + QStringLiteral(" - ") + DateText(made.dd));
     if (reopenUnit >= 0)
         openUnit(reopenUnit, p);
-    return ListResult(ListResult::Kind::Done);
+    return r.stopped ? ListResult(ListResult::Kind::Done, PlanStoppedText(r.lastDay),
+                                  QStringLiteral("Plan"))
+                     : ListResult(ListResult::Kind::Done);
 }
 
 // ---- the side lists

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/Period.h"
+#include "core/Work.h"
 #include "lists/ListController.h"
-#include "planning/Period.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace kzm {
-
-class PlanRunObserver;
 
 // The changes the plan window makes to the rows it targets, by the number it logs them under.
 enum class PlanChange {
@@ -52,15 +51,6 @@ public:
     View view() const { return view_; }
     int unit() const { return unit_; }
     const Period& period() const { return period_; }
-
-    // ---- the unit list
-    // An entry of the unit list: the number right-aligned in 2, ".", the name, padded or cut to
-    // 80 characters, then the unit's ID from character 81 on, out of view.
-    static QString UnitEntry(int numer, const QString& nazwa, int id);
-    // The unit's ID of an entry (characters 81 to 90 read as a leading integer); -1 without one.
-    static int UnitOfEntry(const QString& entry);
-    // The entries of every unit, in the order of their numbers; the units' IDs alongside.
-    QStringList unitEntries(std::vector<int>* ids = nullptr);
 
     // ---- short codes: the event and correction columns show codes instead of IDs
     void loadCodes();
@@ -134,9 +124,11 @@ public:
     // the period take the persons' current data, and missing ones are made. In the window's
     // transaction, committed after the last day; logged " Plan za okres: " or " Aktualizacja
     // danych osobowych za okres: " with the period as set. On an error nothing of the run stays
-    // and the view is not re-opened; otherwise the unit `reopenUnit` is shown.
+    // and the view is not re-opened; otherwise the unit `reopenUnit` is shown. A run the user
+    // stopped keeps the days it made, logs them as the period and says up to which day in the
+    // result's text.
     ListResult makePlan(const Period& p, bool refresh, int reopenUnit,
-                        PlanRunObserver* observer = nullptr);
+                        WorkProgress& progress = NoProgress());
 
 private:
     QString viewSelect() const;

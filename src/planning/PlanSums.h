@@ -1,6 +1,6 @@
 #pragma once
 
-#include "planning/Period.h"
+#include "core/Period.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,8 @@
 
 #include "core/Literals.h"
 #include "core/Text.h"
+#include "db/Tdm.h"
+#include "db/Tdmu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +125,116 @@ void WriteParams(ParamStore& store, const GlobalParams& g) {
     store.WriteParI(QStringLiteral("WdnBzKmnkt"), g.WdnBzKmnkt ? 1 : 0);
     store.WriteParI(QStringLiteral("BlkWdnBzKmnkt"), g.BlkWdnBzKmnkt ? 1 : 0);
     store.WriteParF(QStringLiteral("ProcentRzlWody"), g.ProcentRzlWody);
+}
+
+// ---- the terminal definitions
+
+namespace {
+
+const QString portField = QStringLiteral("PORT");
+const QString numScanField = QStringLiteral("NUMSCAN");
+
+} // namespace
+
+ComDefList::ComDefList(Tdm& dm) : dm_(dm) {}
+
+fb::Query& ComDefList::query() const {
+    return dm_.QTmp;
+}
+
+void ComDefList::open() {
+    dm_.OpenQTmp(QStringLiteral("select * from kzm_comdef"));
+}
+
+void ComDefList::close() {
+    dm_.CloseQTmp();
+}
+
+bool ComDefList::hasRow() const {
+    return dm_.QTmp.isOpen() && !dm_.QTmp.isEmpty();
+}
+
+ComDefFields ComDefList::current() const {
+    const fb::Query& q = dm_.QTmp;
+    const auto col = [&q](const char* name) {
+        return q.fieldByName(QString::fromLatin1(name)).asInteger();
+    };
+    ComDefFields f;
+    f.nazwa = q.fieldByName(QStringLiteral("NAZWA")).asString();
+    f.port = col("PORT");
+    f.speed = col("SPEED");
+    f.aktywny = col("AKTYWNY") == 1;
+    f.timeoutR = col("TIMEOUT_R");
+    f.timeoutW = col("TIMEOUT_W");
+    f.numInst = col("NUMINST");
+    f.alarm = col("ALARM");
+    f.baseAlarm = col("BASE_ALARM");
+    f.numScan = col("NUMSCAN");
+    f.rs485 = col("RS485") == 1;
+    f.tq700 = col("TQ700") == 1;
+    f.numInst3Zn = col("NUMINST3ZN") == 1;
+    return f;
+}
+
+void ComDefList::save(const ComDefFields& f) {
+    if (!hasRow())
+        return;
+    const ComDefFields was = current();
+    dm_.RunSQL(ComDefUpdateStatement(f, was.port, was.numScan));
+    reopenOn(f.port, f.numScan);
+}
+
+void ComDefList::add(int numInst, const std::vector<int>& excludedPorts) {
+    // The definitions as they stand now, also those another workstation has added.
+    dm_.ReOpenQ(dm_.QTmp, portField, -1);
+    fb::Query& q = dm_.QTmp;
+    std::vector<int> used;
+    if (q.isOpen()) {
+        q.fetchAll();
+        const int column = q.fieldByName(portField).index();
+        for (int r = 0; r < q.fetchedRows(); ++r)
+            used.push_back(q.value(r, column).toInt());
+    }
+    const int port = NextFreePort(used, excludedPorts);
+    dm_.RunSQL(ComDefInsertStatement(NewComDef(port, numInst)));
+    reopenOn(port);
+}
+
+void ComDefList::remove() {
+    if (!hasRow())
+        return;
+    fb::Query& q = dm_.QTmp;
+    const int port = q.fieldByName(portField).asInteger();
+    const int numScan = q.fieldByName(numScanField).asInteger();
+    const int next = Tdmu::NextID(q, portField);
+    const int nextScan = q.fieldByName(numScanField).asInteger();
+    dm_.RunSQL(ComDefDeleteStatement(port, numScan));
+    reopenOn(next, nextScan);
+}
+
+QString ComDefList::personalizerClash(int port) const {
+    if (!dm_.Jest(PersonalizerClashStatement(port)))
+        return {};
+    const QString terminal = dm_.MQReadString(
+        QStringLiteral("NAZWA"),
+        QStringLiteral("select nazwa from kzm_comdef where port=") + QString::number(port));
+    return PersonalizerClashMessage(port, terminal);
+}
+
+void ComDefList::reopenOn(int port, int numScan) {
+    fb::Query& q = dm_.QTmp;
+    dm_.ReOpenQ(q, portField, port);
+    if (numScan < 0 || !q.isOpen())
+        return;
+    // Several terminals of one line share the port: the one with the number.
+    q.fetchAll();
+    const int portColumn = q.fieldByName(portField).index();
+    const int scanColumn = q.fieldByName(numScanField).index();
+    for (int r = 0; r < q.fetchedRows(); ++r)
+        if (q.value(r, portColumn).toInt() == port && q.value(r, scanColumn).toInt() == numScan) {
+            q.moveTo(r);
+            return;
+        }
 }
 
 } // namespace kzm

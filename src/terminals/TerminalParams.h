@@ -8,7 +8,13 @@
 #include <array>
 #include <vector>
 
+namespace fb {
+class Query;
+}
+
 namespace kzm {
+
+class Tdm;
 
 // What the parameters window edits, without the window: the terminal definitions' statements,
 // the choice of a new definition's port, and the global parameters taken from the fields.
@@ -84,5 +90,38 @@ struct ParamFields {
 void TakeParams(const ParamFields& f, GlobalParams& g);
 // Writes the parameters the window edits to the store.
 void WriteParams(ParamStore& store, const GlobalParams& g);
+
+// The terminal definitions of the parameters window, on the data module's shared temporary
+// query QTmp, which the window's grid shows.
+class ComDefList {
+public:
+    explicit ComDefList(Tdm& dm);
+
+    fb::Query& query() const;
+    // Every definition ("select * from kzm_comdef"); closed again by `close`.
+    void open();
+    void close();
+    // Whether there is a current definition.
+    bool hasRow() const;
+    // The current definition's columns, its SPEED as stored.
+    ComDefFields current() const;
+
+    // The group's "Zachowaj": the current definition takes the fields; shown again on its port
+    // and terminal number as saved.
+    void save(const ComDefFields& f);
+    // "Dopisz": a new definition with the installation number on the first port that no
+    // definition uses (another workstation's included) and that is not excluded; shown on it.
+    void add(int numInst, const std::vector<int>& excludedPorts);
+    // "Usuń": the current definition deleted; the next one shown.
+    void remove();
+    // Why the personalizer may not take the port: a definition uses it; empty when it may.
+    QString personalizerClash(int port) const;
+
+private:
+    // Shown again on the definition of the port (and of the terminal number, when given).
+    void reopenOn(int port, int numScan = -1);
+
+    Tdm& dm_;
+};
 
 } // namespace kzm

@@ -16,6 +16,7 @@ class Tdm;
 class Tdmu;
 class TfmUwaga;
 class TfmSF;
+class WorkSurface;
 
 // What the windows of the program share: the session, the two data modules, the global
 // parameters, the common dialogs, the selected printer and the registration state. One is
@@ -55,6 +56,9 @@ public:
 
     // Whether a registration run is going on.
     bool registrationRunning = false;
+
+    // What long work holds off and offers to stop: the main window; none without one.
+    WorkSurface* work = nullptr;
 
     // The toolkit's error display, and the end of the program on the user's request; tests
     // replace both.

@@ -1,5 +1,6 @@
 #include "ui/DbGrid.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -36,15 +37,15 @@ void DbGrid::applyWidths() {
 }
 
 void DbGrid::followCurrent(const QModelIndex& current) {
-    if (updating_ == 0 && current.isValid() && model_->query().isOpen())
+    if (updating_ == 0 && current.isValid() && model_->isOpen())
         model_->query().moveTo(current.row());
 }
 
 void DbGrid::refresh() {
     model_->refresh();
-    fb::Query& q = model_->query();
-    if (!q.isOpen() || q.isEmpty())
+    if (!model_->isOpen() || model_->query().isEmpty())
         return;
+    fb::Query& q = model_->query();
     const int row = q.currentRow();
     const QModelIndex at = model_->index(row, std::max(0, currentIndex().column()));
     if (at.isValid() && currentIndex().row() != row) {
@@ -88,12 +89,30 @@ void DbGrid::clearMarks() {
 }
 
 void DbGrid::keyPressEvent(QKeyEvent* event) {
+    // A key of the grid's own actions that reached the grid itself (its window not the active
+    // one, say) runs the action as its shortcut does.
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier,
+                                               static_cast<Qt::Key>(event->key())));
+    for (QAction* a : actions())
+        if (a->isEnabled() && a->isVisible() && a->shortcuts().contains(pressed)) {
+            a->trigger();
+            return;
+        }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         currentIndex().isValid()) {
         emit rowActivated(currentIndex().row());
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+DbGrid* MakeGrid(fb::Query& query, const QString& name, std::vector<GridColumn> columns,
+                 QWidget* parent) {
+    auto* g = new DbGrid(query, parent);
+    g->setObjectName(name);
+    g->setColumns(std::move(columns));
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
 }
 
 } // namespace kzm

@@ -43,4 +43,9 @@ private:
     int updating_ = 0;
 };
 
+// The result grid of a work window: a grid over the query with its name and columns, the last
+// column taking the room left.
+DbGrid* MakeGrid(fb::Query& query, const QString& name, std::vector<GridColumn> columns,
+                 QWidget* parent);
+
 } // namespace kzm

@@ -1,12 +1,21 @@
 #include "ui/FormKit.h"
 
 #include "core/KeyFilters.h"
+#include "ui/FunctionWindow.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 
 namespace kzm {
@@ -52,6 +61,33 @@ QPushButton* MakeButton(const QString& text, const QString& name, QWidget* paren
     return b;
 }
 
+QPushButton* MakeIconButton(const QString& text, const QString& name, QStyle::StandardPixmap icon,
+                            const QString& hint, QWidget* parent) {
+    QPushButton* b = MakeButton(text, name, parent);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolTip(hint);
+    return b;
+}
+
+QPushButton* MakeExitButton(QWidget* window, const QString& name, QWidget* parent) {
+    QPushButton* b = MakeButton(QStringLiteral("Wyjście"), name, parent);
+    QObject::connect(b, &QPushButton::clicked, window, &QWidget::close);
+    return b;
+}
+
+QPushButton* MakeHelpButton(FunctionWindow* window, QWidget* parent) {
+    QPushButton* b = MakeButton(QStringLiteral("?"), QStringLiteral("btnHelp"), parent);
+    b->setToolTip(QStringLiteral("Pomoc"));
+    QObject::connect(b, &QPushButton::clicked, window, &FunctionWindow::showHelp);
+    return b;
+}
+
+QAction* MakeAction(const QString& text, const QString& name, QObject* parent) {
+    auto* a = new QAction(text, parent);
+    a->setObjectName(name);
+    return a;
+}
+
 QSpinBox* MakeSpin(const QString& name, int min, int max, int step, QWidget* parent) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
@@ -77,6 +113,70 @@ QCheckBox* MakeCheck(const QString& text, const QString& name, QWidget* parent) 
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
     return c;
+}
+
+QDateEdit* MakeDate(const QString& name, QWidget* parent) {
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QLabel* MakeCaption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QButtonGroup* MakeRadios(QWidget* holder, const std::vector<RadioItem>& items,
+                         Qt::Orientation orientation) {
+    const bool framed = qobject_cast<QGroupBox*>(holder) != nullptr;
+    auto* layout = new QBoxLayout(
+        orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, holder);
+    if (!framed)
+        layout->setContentsMargins(0, 0, 0, 0);
+    auto* group = new QButtonGroup(holder);
+    group->setObjectName(holder->objectName());
+    for (const RadioItem& item : items) {
+        auto* b = new QRadioButton(item.text, holder);
+        b->setObjectName(item.name.isEmpty() ? holder->objectName() + QString::number(item.value)
+                                             : item.name);
+        group->addButton(b, item.value);
+        layout->addWidget(b);
+    }
+    if (!framed)
+        layout->addStretch(1);
+    return group;
+}
+
+std::vector<RadioItem> NumberItems(std::initializer_list<int> values) {
+    std::vector<RadioItem> items;
+    for (const int v : values)
+        items.push_back({QString::number(v), v});
+    return items;
+}
+
+void SetRadio(QButtonGroup* group, int value) {
+    if (QAbstractButton* b = group->button(value)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
+}
+
+void PaintActive(QWidget* grid, bool active) {
+    QPalette p = grid->palette();
+    const QPalette own = QApplication::palette(grid);
+    p.setColor(QPalette::Base, active ? activeGridColour : own.color(QPalette::Base));
+    p.setColor(QPalette::AlternateBase,
+               active ? activeGridColour.darker(106) : own.color(QPalette::AlternateBase));
+    grid->setPalette(p);
 }
 
 void ForceCase(QLineEdit* edit, bool upper) {
@@ -112,6 +212,11 @@ QString BoxText(QString text) {
 
 void WarnBox(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Warning, title, BoxText(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void InfoBox(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Information, title, BoxText(text), QMessageBox::Ok, parent);
     box.exec();
 }
 

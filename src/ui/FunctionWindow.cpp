@@ -31,6 +31,10 @@ void FunctionWindow::showEvent(QShowEvent* event) {
 }
 
 void FunctionWindow::closeEvent(QCloseEvent* event) {
+    if (isWorking()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (!event->isAccepted())
         return;
@@ -52,9 +56,14 @@ void FunctionWindow::hideKeepingAlive() {
     hide();
 }
 
+void FunctionWindow::showHelp() {
+    if (helpContext_ != 0)
+        ShowHelp(ctx().s, helpContext_, this);
+}
+
 void FunctionWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && helpContext_ != 0) {
-        ShowHelp(ctx().s, helpContext_, this);
+        showHelp();
         return;
     }
     QWidget::keyPressEvent(event);

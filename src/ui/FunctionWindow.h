@@ -28,6 +28,13 @@ public:
     // For the data hub: closes the hub's own windows and leaves the hub open.
     virtual void CloseChildren() {}
 
+    // The window's help page (F1, the help button).
+    void showHelp();
+
+    // Long work of the window runs: the window refuses to close until it ended.
+    bool isWorking() const { return working_ > 0; }
+    void setWorking(bool on) { working_ += on ? 1 : -1; }
+
 protected:
     void setHelpContext(int context) { helpContext_ = context; }
     // Hubs empty the whole path caption when they close instead of taking off their part.
@@ -48,6 +55,7 @@ private:
     bool captionShown_ = false;
     bool clearsCaption_ = false;
     bool closed_ = false;
+    int working_ = 0;
 };
 
 } // namespace kzm

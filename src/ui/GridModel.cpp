@@ -1,19 +1,36 @@
 #include "ui/GridModel.h"
 
+#include "db/Tdmu.h"
+
 namespace kzm {
 
-GridModel::GridModel(fb::Query& query, QObject* parent) : QAbstractTableModel(parent), q_(query) {
+GridModel::GridModel(fb::Query& query, QObject* parent) : QAbstractTableModel(parent), q_(&query) {
     rebind();
-    listener_ = q_.addListener([this](fb::Query::Change change) {
-        if (change == fb::Query::Change::Reset)
+    listener_ = q_->addListener([this](fb::Query::Change change) {
+        switch (change) {
+        case fb::Query::Change::Reset:
             reset();
-        else
+            break;
+        case fb::Query::Change::RowsAdded:
             rowsAdded();
+            break;
+        case fb::Query::Change::Gone:
+            queryGone();
+            break;
+        }
     });
 }
 
 GridModel::~GridModel() {
-    q_.removeListener(listener_);
+    if (q_)
+        q_->removeListener(listener_);
+}
+
+void GridModel::queryGone() {
+    beginResetModel();
+    q_ = nullptr;
+    rebind();
+    endResetModel();
 }
 
 void GridModel::reset() {
@@ -23,7 +40,7 @@ void GridModel::reset() {
 }
 
 void GridModel::rowsAdded() {
-    const int now = q_.isOpen() ? q_.fetchedRows() : 0;
+    const int now = isOpen() ? q_->fetchedRows() : 0;
     if (now > rows_) {
         beginInsertRows({}, rows_, now - 1);
         rows_ = now;
@@ -39,16 +56,16 @@ void GridModel::setColumns(std::vector<GridColumn> columns) {
 }
 
 void GridModel::rebind() {
-    generation_ = q_.generation();
-    rows_ = q_.isOpen() ? q_.fetchedRows() : 0;
-    fields_ = q_.isOpen() ? q_.fieldCount() : 0;
+    generation_ = q_ ? q_->generation() : 0;
+    rows_ = isOpen() ? q_->fetchedRows() : 0;
+    fields_ = isOpen() ? q_->fieldCount() : 0;
     fieldIndex_.clear();
     if (columns_.empty()) {
         for (int i = 0; i < fields_; ++i)
             fieldIndex_.push_back(i);
     } else {
         for (const GridColumn& c : columns_) {
-            const fb::Field* f = q_.isOpen() ? q_.findField(c.field) : nullptr;
+            const fb::Field* f = isOpen() ? q_->findField(c.field) : nullptr;
             fieldIndex_.push_back(f ? f->index() : -1);
         }
     }
@@ -65,7 +82,7 @@ void GridModel::resolveFormats() {
         }
         if (fieldIndex_[c] < 0 || fieldFormats_.empty())
             continue;
-        const auto it = fieldFormats_.find(q_.field(fieldIndex_[c]).name().toUpper());
+        const auto it = fieldFormats_.find(q_->field(fieldIndex_[c]).name().toUpper());
         if (it != fieldFormats_.end())
             format_[c] = &it->second;
     }
@@ -78,7 +95,9 @@ int GridModel::fieldIndex(int column) const {
 }
 
 void GridModel::refresh() {
-    if (q_.generation() != generation_ || (q_.isOpen() ? q_.fieldCount() : 0) != fields_)
+    if (!q_)
+        return;
+    if (q_->generation() != generation_ || (q_->isOpen() ? q_->fieldCount() : 0) != fields_)
         reset();
     else
         rowsAdded();
@@ -100,16 +119,16 @@ QString GridModel::displayText(int row, int column) const {
     const int field = fieldIndex(column);
     if (field < 0)
         return {};
-    const fb::Value v = q_.value(row, field);
+    const fb::Value v = q_->value(row, field);
     if (const Formatter* format = format_[static_cast<size_t>(column)])
         return (*format)(v);
     return v.toString();
 }
 
 void SetOnGet(GridModel& model, const QString& fieldList) {
-    fb::Query& q = model.query();
-    if (!q.isOpen())
+    if (!model.isOpen())
         return;
+    fb::Query& q = model.query();
     for (int c = 0; c < q.fieldCount(); ++c)
         if (Tdmu::CenaField(q.field(c).name(), fieldList))
             model.setFieldFormat(q.field(c).name(), &Tdmu::getCena);
@@ -146,7 +165,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         if (column)
             return QVariant::fromValue(column->alignment);
-        switch (q_.field(field).type()) {
+        switch (q_->field(field).type()) {
         case fb::FieldType::SmallInt:
         case fb::FieldType::Integer:
         case fb::FieldType::BigInt:
@@ -172,17 +191,17 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return c.caption.isEmpty() ? c.field : c.caption;
     }
     const int field = fieldIndex(section);
-    return field >= 0 && field < q_.fieldCount() ? QVariant(q_.field(field).name()) : QVariant();
+    return field >= 0 && field < fields_ ? QVariant(q_->field(field).name()) : QVariant();
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && q_.isOpen() && q_.canFetchMore();
+    return !parent.isValid() && isOpen() && q_->canFetchMore();
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
-    q_.fetchMore(fetchStep);
+    q_->fetchMore(fetchStep);
 }
 
 } // namespace kzm

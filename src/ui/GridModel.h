@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Tdmu.h"
+#include "db/Formatter.h"
 #include "fb/Query.h"
 
 #include <QAbstractTableModel>
@@ -39,15 +39,20 @@ inline GridColumn CentredColumn(const QString& field, const QString& caption, in
 
 // The table model every grid of the program shows a query through. Rows are the query's
 // fetched rows; more are fetched from its open cursor as the grid scrolls. The query tells the
-// model when it is opened or closed (a reset, so rows of an earlier result never show) and when
-// rows are fetched (new rows at the end).
+// model when it is opened or closed (a reset, so rows of an earlier result never show), when
+// rows are fetched (new rows at the end) and when it goes away: the model then shows nothing,
+// so a grid may outlive the query it showed.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GridModel(fb::Query& query, QObject* parent = nullptr);
     ~GridModel() override;
 
-    fb::Query& query() const { return q_; }
+    // The query shown; only while it exists.
+    fb::Query& query() const { return *q_; }
+    bool hasQuery() const { return q_ != nullptr; }
+    // Whether the query exists and is open.
+    bool isOpen() const { return q_ && q_->isOpen(); }
 
     // Without columns every column of the result is shown under its own name.
     void setColumns(std::vector<GridColumn> columns);
@@ -85,8 +90,9 @@ private:
     void resolveFormats();
     void reset();
     void rowsAdded();
+    void queryGone();
 
-    fb::Query& q_;
+    fb::Query* q_;
     std::vector<GridColumn> columns_;
     std::vector<int> fieldIndex_;
     std::map<QString, Formatter> fieldFormats_;

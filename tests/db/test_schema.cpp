@@ -111,7 +111,7 @@ TEST_F(SchemaTest, CreationReplacesAnOldDatabase) {
 
 TEST_F(SchemaTest, CheckOfAnEmptyDatabaseCreatesEverythingAndSeedsTheFixedRows) {
     createEmpty();
-    schema.TestBazy(nullptr, false);
+    schema.TestBazy(NoProgress(), false);
     EXPECT_EQ(differences(), QStringList());
     EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
 
@@ -155,20 +155,24 @@ TEST_F(SchemaTest, CheckOfAnEmptyDatabaseCreatesEverythingAndSeedsTheFixedRows) 
 
 TEST_F(SchemaTest, SecondCheckCreatesNothingAndResendsEveryTrigger) {
     createFromCatalogue();
-    schema.TestBazy(nullptr, false);
+    schema.TestBazy(NoProgress(), false);
     QFile::remove(s.logFile);
     const int places = dm.ReadInteger("N", "select count(*) as n from KZM_MIEJSCA", -1);
 
-    struct Gauge : ProgressGauge {
+    // The parts done and the steps as the main window shows them.
+    struct Progress : WorkProgress {
         QStringList calls;
-        void start(int m) override { calls << "start " + QString::number(m); }
-        void step() override { calls << "step"; }
-        void setPosition(int p) override { calls << QString::number(p); }
-        void end() override { calls << "end"; }
-    } gauge;
-    QStringList info;
-    s.ui.showInfo = [&](const QString& t) { info << t; };
-    schema.TestBazy(&gauge, false);
+        QStringList info;
+        void step(const QString& name) override { info << name + "..."; }
+        void progress(int done, int total) override {
+            if (calls.isEmpty())
+                calls << "start " + QString::number(total);
+            if (done > 0)
+                calls << QString::number(done);
+        }
+    } progress;
+    schema.TestBazy(progress, false);
+    const QStringList& info = progress.info;
 
     EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
     const QString text = log();
@@ -188,7 +192,7 @@ TEST_F(SchemaTest, SecondCheckCreatesNothingAndResendsEveryTrigger) {
     EXPECT_EQ(dm.ReadInteger("N", "select count(*) as n from kzm_zdarz where skrot='SŁNBW'", -1),
               1);
     EXPECT_EQ(differences(), QStringList());
-    EXPECT_EQ(gauge.calls, (QStringList{"start 7", "1", "2", "3", "4", "5", "6", "7", "end"}));
+    EXPECT_EQ(progress.calls, (QStringList{"start 7", "1", "2", "3", "4", "5", "6", "7"}));
     for (const char* text : {"Testy początkowe...", "Struktury ...", "Generatory ...",
                              "Procedury ...", "Uprawnienia ...", "Testy końcowe..."})
         EXPECT_TRUE(info.contains(QString::fromUtf8(text))) << text;
@@ -250,7 +254,7 @@ TEST_F(SchemaTest, ANewDatabaseHoldsWhatACanteenNeedsAndTheCheckOnlyFillsGaps) {
         ASSERT_TRUE(dm.RunSQL(QString::fromUtf8(sql))) << sql;
     const int generator =
         dm.ReadInteger("G", "select gen_id(G_ID_KZM,0) as g from rdb$database", -1);
-    schema.TestBazy(nullptr, false);
+    schema.TestBazy(NoProgress(), false);
     EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
     QStringList after = expected;
     after[0].replace(QStringLiteral("Gdańsk"), QStringLiteral("Gdynia"));
@@ -264,7 +268,7 @@ TEST_F(SchemaTest, ANewDatabaseHoldsWhatACanteenNeedsAndTheCheckOnlyFillsGaps) {
     ASSERT_TRUE(dm.RunSQL("delete from kzm_napoje"));
     ASSERT_TRUE(dm.RunSQL("insert into kzm_napoje (id,kod,nazwa,pojemnosc,rozlpc,woda) values "
                           "(-1,'SOK','SOK',0.33,0,0)"));
-    schema.TestBazy(nullptr, false);
+    schema.TestBazy(NoProgress(), false);
     EXPECT_EQ(seeded(dm).value(4), "SOK,SOK,0.33,0,0");
 }
 

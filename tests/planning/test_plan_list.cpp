@@ -5,6 +5,7 @@
 #include "PlanTest.h"
 
 #include "core/Session.h"
+#include "db/Units.h"
 #include "fb/Query.h"
 #include "fb/Transaction.h"
 
@@ -48,15 +49,15 @@ protected:
 };
 
 TEST(PlanUnitEntry, KeepsTheIdOutOfViewFromCharacter81) {
-    const QString e = PlanList::UnitEntry(7, QStringLiteral("KOMPANIA ŁĄCZNOŚCI"), 1234);
+    const QString e = PlanUnitText(7, QStringLiteral("KOMPANIA ŁĄCZNOŚCI"), 1234);
     EXPECT_EQ(e.left(22), QStringLiteral(" 7.KOMPANIA ŁĄCZNOŚCI "));
     EXPECT_EQ(e.size(), 84);
     EXPECT_EQ(e.mid(80), QStringLiteral("1234"));
-    EXPECT_EQ(PlanList::UnitOfEntry(e), 1234);
-    const QString longName = PlanList::UnitEntry(12, QString(100, u'X'), 5);
+    EXPECT_EQ(UnitOfEntry(e), 1234);
+    const QString longName = PlanUnitText(12, QString(100, u'X'), 5);
     EXPECT_EQ(longName.left(3), QStringLiteral("12."));
-    EXPECT_EQ(PlanList::UnitOfEntry(longName), 5) << "a long name is cut at 80";
-    EXPECT_EQ(PlanList::UnitOfEntry(QStringLiteral("short")), -1);
+    EXPECT_EQ(UnitOfEntry(longName), 5) << "a long name is cut at 80";
+    EXPECT_EQ(UnitOfEntry(QStringLiteral("short")), -1);
 }
 
 TEST(PlanSort, NumberOrdersKeepTheDaysInOrderAndTurnOver) {
@@ -77,12 +78,39 @@ TEST(PlanSort, NumberOrdersKeepTheDaysInOrderAndTurnOver) {
 
 TEST_F(PlanListTest, UnitEntriesComeInTheOrderOfTheirNumbers) {
     std::vector<int> ids;
-    const QStringList entries = plan.unitEntries(&ids);
+    QStringList entries;
+    for (const UnitEntry& u : PlanUnitEntries(dm)) {
+        entries << u.text;
+        ids.push_back(u.id);
+    }
     ASSERT_EQ(entries.size(), 2);
     EXPECT_TRUE(entries[0].startsWith(QStringLiteral(" 1.PIERWSZA ")));
     EXPECT_TRUE(entries[1].startsWith(QStringLiteral(" 2.DRUGA ")));
     EXPECT_EQ(ids, (std::vector<int>{unit1, unit2}));
-    EXPECT_EQ(PlanList::UnitOfEntry(entries[1]), unit2);
+    EXPECT_EQ(UnitOfEntry(entries[1]), unit2);
+}
+
+TEST_F(PlanListTest, AStoppedRunKeepsTheDaysItMadeAndLogsThem) {
+    // The user stops the run once three days are made.
+    struct StopAfterThree : WorkProgress {
+        int done = 0;
+        void progress(int d, int) override { done = d; }
+        bool stopRequested() override { return done >= 3; }
+    } user;
+    const ListResult r = plan.makePlan({D("01.03.2025"), D("31.03.2025")}, false, unit1, user);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.text, QStringLiteral("Plan utworzono do dnia 03.03.2025"));
+    EXPECT_EQ(Int("select count(distinct DATA) from KZM_DANE"), 3);
+    EXPECT_EQ(Int("select max(DATA) - min(DATA) from KZM_DANE"), 2);
+    EXPECT_TRUE(Log().last().endsWith(QStringLiteral(" Plan za okres: 01.03.2025 - 03.03.2025")));
+    EXPECT_EQ(plan.view(), PlanList::View::Unit);
+
+    // Stopped on the last day, a run is a whole run.
+    StopAfterThree late;
+    late.done = -100;
+    const ListResult whole = plan.makePlan({D("01.03.2025"), D("03.03.2025")}, false, unit1, late);
+    EXPECT_TRUE(whole.ok());
+    EXPECT_TRUE(whole.text.isEmpty());
 }
 
 TEST_F(PlanListTest, MakingThePlanAddsOnlyMissingRowsAndRefreshingCoversWholeMonths) {

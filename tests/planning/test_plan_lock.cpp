@@ -4,7 +4,6 @@
 
 #include "PlanTest.h"
 
-#include "core/Session.h"
 #include "fb/Database.h"
 #include "fb/Query.h"
 #include "fb/Transaction.h"
@@ -44,11 +43,11 @@ protected:
     int PlanRows() { return Int(QStringLiteral("select count(*) from KZM_DANE")); }
 };
 
-// An observer whose waiting() runs the action given and says whether to go on waiting.
-class Waiter : public PlanRunObserver {
+// Progress whose pauses run the action given and say whether to go on waiting.
+class Waiter : public WorkProgress {
 public:
     explicit Waiter(std::function<bool(int call)> onWait) : onWait_(std::move(onWait)) {}
-    bool waiting() override { return onWait_(++calls); }
+    bool pause(int) override { return onWait_(++calls); }
     int calls = 0;
 
 private:
@@ -87,7 +86,7 @@ TEST_F(PlanLockTest, ARunThatWaitedSeesTheRowsOfTheRunBeforeIt) {
         }
         return call < 50;
     });
-    const PlanRunResult r = RunPlanProcedure(s, trB, days, false, &waiter);
+    const PlanRunResult r = RunPlanProcedure(trB, days, false, waiter);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(waiter.calls, 1) << "B waits once, while A holds the lock, and not after";
     EXPECT_EQ(Duplicates(), QStringList());
@@ -104,7 +103,7 @@ TEST_F(PlanLockTest, ARunThatStopsWaitingWritesNothingAndTheLockStaysUsable) {
 
     // The window's path: the run gives up at the first wait and the window reports it.
     Waiter giveUp([](int) { return false; });
-    const ListResult r = plan.makePlan(days, false, unit1, &giveUp);
+    const ListResult r = plan.makePlan(days, false, unit1, giveUp);
     EXPECT_EQ(r.kind, ListResult::Kind::Failed);
     EXPECT_EQ(r.text, PlanLockedText());
     EXPECT_EQ(giveUp.calls, 1);
@@ -120,7 +119,7 @@ TEST_F(PlanLockTest, ARunThatStopsWaitingWritesNothingAndTheLockStaysUsable) {
         ADD_FAILURE() << "waited for a lock nobody holds";
         return false;
     });
-    ASSERT_TRUE(plan.makePlan(days, false, unit1, &never).ok());
+    ASSERT_TRUE(plan.makePlan(days, false, unit1, never).ok());
     EXPECT_EQ(PlanRows(), Persons() * 3);
     EXPECT_TRUE(second.tryTake()) << "the window's run gave the lock up when it ended";
 }
@@ -142,15 +141,15 @@ TEST_F(PlanLockTest, TwoThreadsMakingTheSameDaysAtOnceGiveEachPersonOneRowADay) 
     // lock taken, so the two runs surely meet; the other then waits its turn.
     std::atomic<int> waits{0};
     std::atomic<int> started{0};
-    struct Observer : PlanRunObserver {
+    struct Observer : WorkProgress {
         std::atomic<int>* waits;
-        bool waiting() override {
+        bool pause(int) override {
             ++*waits;
             QThread::msleep(10);
             return true;
         }
-        void day(const QDate&, int index, int) override {
-            if (index != 0)
+        void progress(int done, int) override {
+            if (done != 0)
                 return;
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (*waits == 0 && std::chrono::steady_clock::now() < until)
@@ -160,7 +159,6 @@ TEST_F(PlanLockTest, TwoThreadsMakingTheSameDaysAtOnceGiveEachPersonOneRowADay) 
     PlanRunResult results[2];
     const auto run = [&](int i) {
         try {
-            Session session;
             fb::Database db;
             db.connect({s.dbPath, s.user, s.password});
             fb::Transaction tr(db);
@@ -169,7 +167,7 @@ TEST_F(PlanLockTest, TwoThreadsMakingTheSameDaysAtOnceGiveEachPersonOneRowADay) 
             ++started;
             while (started < 2)
                 std::this_thread::yield();
-            results[i] = RunPlanProcedure(session, tr, days, false, &o);
+            results[i] = RunPlanProcedure(tr, days, false, o);
         } catch (const std::exception& e) {
             results[i].ok = false;
             results[i].error = QString::fromLocal8Bit(e.what());

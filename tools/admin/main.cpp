@@ -176,10 +176,14 @@ int main(int argc, char** argv) {
     }
     if (printing)
         return raportDemo(dm, args);
+    // Each step of the check as the main window's information label shows it.
+    struct Steps : kzm::WorkProgress {
+        void step(const QString& name) override { out(name + QStringLiteral("...")); }
+    } steps;
     session.ui.showInfo = [](const QString& text) {
         if (!text.isEmpty())
             out(text);
     };
-    schema.TestBazy(nullptr, args.contains(QStringLiteral("--reindex")));
+    schema.TestBazy(steps, args.contains(QStringLiteral("--reindex")));
     return failures == 0 ? 0 : 1;
 }

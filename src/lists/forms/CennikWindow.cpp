@@ -1,7 +1,6 @@
 #include "lists/forms/CennikWindow.h"
 
 #include "lists/CennikList.h"
-#include "ui/FormKit.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -23,11 +22,11 @@ ListPane& CennikWindow::addCeny(CennikList& ceny) {
     });
     addPanel(prices, QStringLiteral("pnCena"));
     CenaFields& f = ceny.fields();
-    QDateEdit* odKiedy =
-        addDate(prices, QStringLiteral("Od kiedy"), QStringLiteral("deOdKiedy"), f.odKiedy);
+    QDateEdit* odKiedy = bind(prices, QStringLiteral("Od kiedy"),
+                              MakeDate(QStringLiteral("deOdKiedy"), prices.panel), f.odKiedy);
     QLineEdit* kwota =
-        addEdit(prices, QStringLiteral("Kwota"), QStringLiteral("edKwota"), 12, false, f.kwota);
-    FilterKeys(kwota, KeyFilter::Decimal);
+        bind(prices, QStringLiteral("Kwota"), MakeEdit(QStringLiteral("edKwota"), prices.panel),
+             f.kwota, {.maxLength = 12, .keys = KeyFilter::Decimal});
     // A price is typed from its amount on.
     prices.fields = {kwota, odKiedy};
     return prices;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/forms/ListWindow.h"
+#include "ui/ListWindow.h"
 
 namespace kzm {
 

@@ -2,7 +2,7 @@
 
 #include "fb/Value.h"
 
-#include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace kzm {
@@ -42,27 +42,27 @@ TfmJednostki::TfmJednostki(WindowHost& host, const QString& caption)
     narrow();
 
     // Under the usual three, the kind of the marked units.
-    auto* separator = new QAction(this);
-    separator->setSeparator(true);
-    auto* cywile = new QAction(QStringLiteral("Cywile"), this);
-    cywile->setObjectName(QStringLiteral("Cywile1"));
-    auto* wojsko = new QAction(QStringLiteral("Wojsko"), this);
-    wojsko->setObjectName(QStringLiteral("Wojsko1"));
-    grid->addActions({separator, cywile, wojsko});
-    connect(cywile, &QAction::triggered, this, [this] { WpiszGrupe(1); });
-    connect(wojsko, &QAction::triggered, this, [this] { WpiszGrupe(0); });
-    const auto follow = [this, cywile, wojsko] {
-        cywile->setEnabled(pane_.aEdit->isEnabled());
-        wojsko->setEnabled(pane_.aEdit->isEnabled());
-    };
-    connect(pane_.aEdit, &QAction::changed, this, follow);
-    follow();
+    const auto browsing = [this] { return pane_.aEdit->isEnabled(); };
+    actions().add(grid, {{},
+                         {QStringLiteral("Cywile1"),
+                          QStringLiteral("Cywile"),
+                          [this] { WpiszGrupe(1); },
+                          {},
+                          browsing},
+                         {QStringLiteral("Wojsko1"),
+                          QStringLiteral("Wojsko"),
+                          [this] { WpiszGrupe(0); },
+                          {},
+                          browsing}});
 
     JednostkaFields& f = list_.fields();
-    edNumer_ =
-        addEdit(pane_, QStringLiteral("Numer"), QStringLiteral("edNumer"), 9, false, f.numer);
-    addEdit(pane_, QStringLiteral("Nazwa"), QStringLiteral("edNazwa"), 20, true, f.nazwa);
-    addCheck(pane_, QStringLiteral("Cywile"), QStringLiteral("cbCywile"), f.cywile);
+    QWidget* panel = pane_.panel;
+    edNumer_ = bind(pane_, QStringLiteral("Numer"), MakeEdit(QStringLiteral("edNumer"), panel),
+                    f.numer, {.maxLength = 9});
+    bind(pane_, QStringLiteral("Nazwa"), MakeEdit(QStringLiteral("edNazwa"), panel), f.nazwa,
+         {.maxLength = 20, .upper = true});
+    bind(pane_, QString(), MakeCheck(QStringLiteral("Cywile"), QStringLiteral("cbCywile"), panel),
+         f.cywile);
     // A unit keeps its number once it exists.
     pane_.showFields.push_back([this] { edNumer_->setEnabled(list_.numerEditable()); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lists/JednostkiList.h"
-#include "lists/forms/ListWindow.h"
+#include "ui/ListWindow.h"
 
 class QLineEdit;
 

@@ -1,9 +1,10 @@
 #include "lists/forms/TfmNapoje.h"
 
 #include "lists/NapojeList.h"
-#include "lists/forms/GridBoxes.h"
 #include "ui/FormKit.h"
+#include "ui/GridBoxes.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -71,12 +72,15 @@ TfmNapoje::TfmNapoje(WindowHost& host, const QString& caption)
     drinkColumn_->addWidget(pnButtons_);
 
     NapojFields& f = napoje_.fields();
-    addEdit(drinks_, QStringLiteral("Kod"), QStringLiteral("edKod"), 10, true, f.kod);
-    addEdit(drinks_, QStringLiteral("Nazwa"), QStringLiteral("edNazwa"), 30, true, f.nazwa);
-    FilterKeys(addEdit(drinks_, QStringLiteral("Pojemność"), QStringLiteral("edPojemnosc"), 8,
-                       false, f.pojemnosc),
-               KeyFilter::Decimal);
-    addCheck(drinks_, QStringLiteral("Woda"), QStringLiteral("cbWoda"), f.woda);
+    QWidget* panel = drinks_.panel;
+    bind(drinks_, QStringLiteral("Kod"), MakeEdit(QStringLiteral("edKod"), panel), f.kod,
+         {.maxLength = 10, .upper = true});
+    bind(drinks_, QStringLiteral("Nazwa"), MakeEdit(QStringLiteral("edNazwa"), panel), f.nazwa,
+         {.maxLength = 30, .upper = true});
+    bind(drinks_, QStringLiteral("Pojemność"), MakeEdit(QStringLiteral("edPojemnosc"), panel),
+         f.pojemnosc, {.maxLength = 8, .keys = KeyFilter::Decimal});
+    bind(drinks_, QString(), MakeCheck(QStringLiteral("Woda"), QStringLiteral("cbWoda"), panel),
+         f.woda);
 }
 
 void TfmNapoje::FlipFlag(const QString& column) {

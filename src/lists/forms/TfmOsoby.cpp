@@ -7,6 +7,8 @@
 #include "ui/TfmUwaga.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,9 +34,6 @@ const QString TfmOsoby::prsnOff = QStringLiteral("Personalizator - nieaktywny");
 const QString TfmOsoby::prsnOn = QStringLiteral("Personalizator - aktywny");
 
 namespace {
-
-constexpr Qt::Alignment alignLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment alignRight = Qt::AlignRight | Qt::AlignVCenter;
 
 // The water rate as the canteen knows it: 990 is the 166% rate of soldiers, 991 the 160% rate
 // of civilian employees.
@@ -62,8 +61,18 @@ QString JednostkaText(const QString& numer, const QString& nazwa) {
     return numer.right(2).rightJustified(2, u' ') + u'.' + nazwa.trimmed();
 }
 
-// Rows of a choice grid shown at once.
-constexpr int choiceRows = 5;
+// " Stawka żywnościowa ": "Bez stawki" (0), "Stawka 020" (20), "Stawka 030" (30).
+QGroupBox* StawkaBox(const QString& name, QWidget* parent) {
+    auto* box = new QGroupBox(QStringLiteral(" Stawka żywnościowa "), parent);
+    box->setObjectName(name);
+    return box;
+}
+
+std::vector<RadioItem> Stawki() {
+    return {{QStringLiteral("Bez stawki"), 0, QStringLiteral("rbBezStawki")},
+            {QStringLiteral("Stawka 020"), 20, QStringLiteral("rbStawka020")},
+            {QStringLiteral("Stawka 030"), 30, QStringLiteral("rbStawka030")}};
+}
 
 } // namespace
 
@@ -83,26 +92,43 @@ TfmOsoby::TfmOsoby(WindowHost& host, const QString& caption)
           QStringLiteral("select id,numer,nazwa from kzm_jednostki order by nazwa"),
           QStringLiteral("ID"), 0)),
       personalizer_(ctx().s.ini) {
+    buildGrids();
+    buildPersonPanel();
+    buildAssignmentPanel();
+    topBar()->insertWidget(1, makeTopBar());
+    auto* columns = new QHBoxLayout();
+    columns->addLayout(makePersons(), 1);
+    columns->addWidget(makeHistory());
+    body()->addLayout(columns, 1);
+    // In identity entry mode every move to another person puts the cursor into the entry field.
+    connect(persons_.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && identMode_)
+                    nrIdent2_->setFocus();
+            });
+}
+
+void TfmOsoby::buildGrids() {
     persons_.grid->setColumns({
-        {QStringLiteral("NRJEDN"), QStringLiteral("Nr jedn."), 8, alignRight, {}},
-        {QStringLiteral("NR_OPER"), QStringLiteral("Nr operacyjny"), 14, alignRight, {}},
-        {QStringLiteral("NR_IDENT"), QStringLiteral("Identyfikator"), 13, alignLeft, {}},
-        {QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię"), 42, alignLeft, {}},
-        {QStringLiteral("IDSTOPIEN"), QStringLiteral("Stopień"), 10, alignLeft,
-         [this](const fb::Value& v) { return v.isNull() ? QString() : skroty_.value(v.toInt()); }},
-        {QStringLiteral("IDSTAWKA"), QStringLiteral("Stawka żywn."), 13, Qt::AlignCenter,
-         &Tdmu::getStawka},
-        {QStringLiteral("IDSTAWKAW"), QStringLiteral("Stawka za wodę"), 16, Qt::AlignCenter,
-         &StawkaWodyText},
-        {QStringLiteral("CYWIL"), QStringLiteral("Prac. cywil."), 12, Qt::AlignCenter, &CywilText},
+        RightColumn(QStringLiteral("NRJEDN"), QStringLiteral("Nr jedn."), 8),
+        RightColumn(QStringLiteral("NR_OPER"), QStringLiteral("Nr operacyjny"), 14),
+        LeftColumn(QStringLiteral("NR_IDENT"), QStringLiteral("Identyfikator"), 13),
+        LeftColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię"), 42),
+        LeftColumn(QStringLiteral("IDSTOPIEN"), QStringLiteral("Stopień"), 10,
+                   [this](const fb::Value& v) {
+                       return v.isNull() ? QString() : skroty_.value(v.toInt());
+                   }),
+        CentredColumn(QStringLiteral("IDSTAWKA"), QStringLiteral("Stawka żywn."), 13,
+                      &Tdmu::getStawka),
+        CentredColumn(QStringLiteral("IDSTAWKAW"), QStringLiteral("Stawka za wodę"), 16,
+                      &StawkaWodyText),
+        CentredColumn(QStringLiteral("CYWIL"), QStringLiteral("Prac. cywil."), 12, &CywilText),
     });
     assignments_.grid->setColumns({
-        {QStringLiteral("OD_KIEDY"), QStringLiteral("Od kiedy"), 13, Qt::AlignCenter,
-         &Tdmu::getData},
-        {QStringLiteral("IDSTAWKA"), QStringLiteral("Stawka"), 8, Qt::AlignCenter,
-         &Tdmu::getStawka},
-        {QStringLiteral("NUMER"), QStringLiteral("Nr"), 5, alignRight, {}},
-        {QStringLiteral("NAZWA"), QStringLiteral("Jednostka"), 26, alignLeft, {}},
+        CentredColumn(QStringLiteral("OD_KIEDY"), QStringLiteral("Od kiedy"), 13, &Tdmu::getData),
+        CentredColumn(QStringLiteral("IDSTAWKA"), QStringLiteral("Stawka"), 8, &Tdmu::getStawka),
+        RightColumn(QStringLiteral("NUMER"), QStringLiteral("Nr"), 5),
+        LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Jednostka"), 26),
     });
     // The history is as wide as its columns, its unit's name taking what is left; the persons
     // take the rest of the window.
@@ -112,53 +138,64 @@ TfmOsoby::TfmOsoby(WindowHost& host, const QString& caption)
     history->horizontalHeader()->setStretchLastSection(true);
     persons_.tabTo = assignments_.grid;
     assignments_.tabTo = persons_.grid;
+}
 
-    // The person panel.
-    addPanel(persons_, QStringLiteral("pnEdit"));
+void TfmOsoby::buildPersonPanel() {
+    QFrame* panel = addPanel(persons_, QStringLiteral("pnEdit"));
     OsobaFields& f = osoby_.fields();
-    FilterKeys(addEdit(persons_, QStringLiteral("Nr operacyjny"), QStringLiteral("edNrOper"), 9,
-                       false, f.nrOper),
-               KeyFilter::Digits);
-    edNrIdent_ = addEdit(persons_, QStringLiteral("Identyfikator"), QStringLiteral("edNrIdent"), 14,
-                         false, f.nrIdent);
-    FilterKeys(edNrIdent_, KeyFilter::Digits);
-    addEdit(persons_, QStringLiteral("Nazwisko"), QStringLiteral("edNazwisko"), 40, true,
-            f.nazwisko);
-    addChoiceGrid(persons_, QStringLiteral("Stopień"), QStringLiteral("dbgStopnie"), stopnie_,
-                  {{QStringLiteral("SKROT"), QStringLiteral("Skrót"), 10, alignLeft, {}},
-                   {QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 24, alignLeft, {}}},
-                  f.idStopien);
-    addStawka(persons_, QStringLiteral("gbStawka"), f.idStawka);
+    bind(persons_, QStringLiteral("Nr operacyjny"), MakeEdit(QStringLiteral("edNrOper"), panel),
+         f.nrOper, {.maxLength = 9, .keys = KeyFilter::Digits});
+    edNrIdent_ = bind(persons_, QStringLiteral("Identyfikator"),
+                      MakeEdit(QStringLiteral("edNrIdent"), panel), f.nrIdent,
+                      {.maxLength = 14, .keys = KeyFilter::Digits});
+    bind(persons_, QStringLiteral("Nazwisko"), MakeEdit(QStringLiteral("edNazwisko"), panel),
+         f.nazwisko, {.maxLength = 40, .upper = true});
+    choiceGrids_.push_back(
+        bindChoice(persons_, QStringLiteral("Stopień"), QStringLiteral("dbgStopnie"), stopnie_,
+                   {LeftColumn(QStringLiteral("SKROT"), QStringLiteral("Skrót"), 10),
+                    LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 24)},
+                   f.idStopien));
+    bindOptions(persons_, QString(), StawkaBox(QStringLiteral("gbStawka"), panel), Stawki(),
+                f.idStawka)
+        ->button(0)
+        ->setChecked(true);
+}
 
-    // The assignment panel.
-    addPanel(assignments_, QStringLiteral("pnPrz"));
+void TfmOsoby::buildAssignmentPanel() {
+    QFrame* panel = addPanel(assignments_, QStringLiteral("pnPrz"));
     PrzydzialFields& p = osoby_.przydzialy().fields();
-    addDate(assignments_, QStringLiteral("Przydział do jednostki od dnia"),
-            QStringLiteral("deOdKiedy"), p.odKiedy);
+    bind(assignments_, QStringLiteral("Przydział do jednostki od dnia"),
+         MakeDate(QStringLiteral("deOdKiedy"), panel), p.odKiedy);
     // The long label in two lines keeps the panel as narrow as the history above it.
     if (auto* label =
             qobject_cast<QLabel*>(assignments_.fieldLayout->itemAtPosition(0, 0)->widget()))
         label->setWordWrap(true);
-    addChoiceGrid(assignments_, QString(), QStringLiteral("dbgJedn"), jednostki_,
-                  {{QStringLiteral("NUMER"), QStringLiteral("Nr"), 5, alignRight, {}},
-                   {QStringLiteral("NAZWA"), QStringLiteral("Jednostka"), 22, alignLeft, {}}},
-                  p.idJedn);
-    addStawka(assignments_, QStringLiteral("gbStawkaPrz"), p.idStawka, Qt::Vertical);
+    choiceGrids_.push_back(
+        bindChoice(assignments_, QString(), QStringLiteral("dbgJedn"), jednostki_,
+                   {RightColumn(QStringLiteral("NUMER"), QStringLiteral("Nr"), 5),
+                    LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Jednostka"), 22)},
+                   p.idJedn));
+    bindOptions(assignments_, QString(), StawkaBox(QStringLiteral("gbStawkaPrz"), panel), Stawki(),
+                p.idStawka, Qt::Vertical)
+        ->button(0)
+        ->setChecked(true);
+}
 
-    // The persons with their panel and buttons on the left, the history beside them.
-    topBar()->insertWidget(1, makeTopBar());
-    auto* personsColumn = new QVBoxLayout();
-    personsColumn->addWidget(persons_.grid, 1);
-    personsColumn->addWidget(persons_.panel);
-    auto* personButtons = new QHBoxLayout();
-    personButtons->addWidget(makeButtonRow(&persons_));
+QLayout* TfmOsoby::makePersons() {
+    // The persons with their panel and buttons; identity entry and the personalizer beside the
+    // buttons.
+    auto* column = new QVBoxLayout();
+    column->addWidget(persons_.grid, 1);
+    column->addWidget(persons_.panel);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(makeButtonRow(&persons_));
     btnIdent_ = MakeButton(QStringLiteral("Identyfikatory"), QStringLiteral("btnIdent"), this);
     btnIdent_->setCheckable(true);
     connect(btnIdent_, &QPushButton::toggled, this, &TfmOsoby::btnIdentClick);
     nrIdent2_ = MakeEdit(QStringLiteral("nr_ident2"), this);
+    ApplyRule(nrIdent2_, {.keys = KeyFilter::Digits});
     nrIdent2_->setMaxLength(14);
     nrIdent2_->setFixedWidth(nrIdent2_->fontMetrics().horizontalAdvance(QString(14, u'0')) + 16);
-    FilterKeys(nrIdent2_, KeyFilter::Digits);
     nrIdent2_->hide();
     connect(nrIdent2_, &QLineEdit::returnPressed, this, &TfmOsoby::nr_ident2Enter);
     QPushButton* eksport =
@@ -169,33 +206,10 @@ TfmOsoby::TfmOsoby(WindowHost& host, const QString& caption)
     connect(btnPrsn_, &QPushButton::clicked, this, &TfmOsoby::btnPrsnClick);
     showPrsn(false);
     for (QWidget* widget : std::initializer_list<QWidget*>{btnIdent_, nrIdent2_, eksport, btnPrsn_})
-        personButtons->addWidget(widget);
-    personButtons->addStretch(1);
-    personsColumn->addLayout(personButtons);
-
-    auto* columns = new QHBoxLayout();
-    columns->addLayout(personsColumn, 1);
-    QWidget* historyColumn = makeHistory();
-    // The history keeps one width, its panel open or not; the persons take the rest.
-    assignments_.panel->setVisible(true);
-    const int withPanel = historyColumn->minimumSizeHint().width();
-    assignments_.panel->setVisible(false);
-    historyColumn->setFixedWidth(std::max(withPanel, historyColumn->sizeHint().width()));
-    columns->addWidget(historyColumn);
-    body()->addLayout(columns, 1);
-
-    // In identity entry mode every move to another person puts the cursor into the entry field.
-    connect(persons_.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && identMode_)
-                    nrIdent2_->setFocus();
-            });
-}
-
-TfmOsoby::~TfmOsoby() {
-    // The choice grids show lists of the window's: they go before the lists do.
-    for (DbGrid* grid : choiceGrids_)
-        delete grid;
+        buttons->addWidget(widget);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    return column;
 }
 
 QWidget* TfmOsoby::makeTopBar() {
@@ -258,71 +272,19 @@ QWidget* TfmOsoby::makeHistory() {
     auto* wstaw = new QGroupBox(QStringLiteral("Wstaw datę przydziału"), column);
     wstaw->setObjectName(QStringLiteral("gbWstaw"));
     auto* row = new QHBoxLayout(wstaw);
-    deWstaw_ = new QDateEdit(QDate::currentDate(), wstaw);
-    deWstaw_->setObjectName(QStringLiteral("deWstaw"));
-    deWstaw_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    deWstaw_->setCalendarPopup(true);
+    deWstaw_ = MakeDate(QStringLiteral("deWstaw"), wstaw);
     QPushButton* all = MakeButton(QStringLiteral("wszystkim"), QStringLiteral("BitBtn8"), wstaw);
     connect(all, &QPushButton::clicked, this, &TfmOsoby::BitBtn8Click);
     row->addWidget(deWstaw_);
     row->addWidget(all);
     row->addStretch(1);
     layout->addWidget(wstaw);
+    // The history keeps one width, its panel open or not.
+    assignments_.panel->setVisible(true);
+    const int withPanel = column->minimumSizeHint().width();
+    assignments_.panel->setVisible(false);
+    column->setFixedWidth(std::max(withPanel, column->sizeHint().width()));
     return column;
-}
-
-DbGrid* TfmOsoby::addChoiceGrid(ListPane& pane, const QString& label, const QString& name,
-                                ListController& list, std::vector<GridColumn> columns, int& value) {
-    auto* grid = new DbGrid(list.query(), pane.panel);
-    choiceGrids_.push_back(grid);
-    grid->setObjectName(name);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setColumns(std::move(columns));
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setFixedHeight(grid->verticalHeader()->defaultSectionSize() * choiceRows +
-                         grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth());
-    addField(pane, label, grid);
-    pane.showFields.push_back([grid, &list, &value] {
-        list.locate(value);
-        grid->refresh();
-    });
-    pane.takeFields.push_back([&list, &value] { value = std::max(0, list.currentKey()); });
-    return grid;
-}
-
-void TfmOsoby::addStawka(ListPane& pane, const QString& name, int& value,
-                         Qt::Orientation orientation) {
-    auto* box = new QGroupBox(QStringLiteral(" Stawka żywnościowa "), pane.panel);
-    box->setObjectName(name);
-    auto* row = new QBoxLayout(
-        orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, box);
-    const struct {
-        const char* text;
-        const char* name;
-        int stawka;
-    } choices[] = {{"Bez stawki", "rbBezStawki", 0},
-                   {"Stawka 020", "rbStawka020", 20},
-                   {"Stawka 030", "rbStawka030", 30}};
-    std::vector<std::pair<QRadioButton*, int>> buttons;
-    for (const auto& c : choices) {
-        auto* b = new QRadioButton(QString::fromUtf8(c.text), box);
-        b->setObjectName(QString::fromLatin1(c.name));
-        row->addWidget(b);
-        buttons.emplace_back(b, c.stawka);
-    }
-    buttons.front().first->setChecked(true);
-    addField(pane, QString(), box);
-    // A value that is none of the three leaves the choice as it was.
-    pane.showFields.push_back([buttons, &value] {
-        for (const auto& [b, stawka] : buttons)
-            if (stawka == value)
-                b->setChecked(true);
-    });
-    pane.takeFields.push_back([buttons, &value] {
-        for (const auto& [b, stawka] : buttons)
-            if (b->isChecked())
-                value = stawka;
-    });
 }
 
 // ---- show and close

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "lists/forms/ListWindow.h"
 #include "terminals/Personalizer.h"
+#include "ui/ListWindow.h"
 
 #include <QHash>
 #include <QString>
 
 class QComboBox;
 class QDateEdit;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -23,7 +24,6 @@ class TfmOsoby : public ListWindow {
     Q_OBJECT
 public:
     explicit TfmOsoby(WindowHost& host, const QString& caption = QStringLiteral("Osoby"));
-    ~TfmOsoby() override;
 
     // The card personalizer of the window: off when the window opens, switched by its button,
     // stopped when the window closes.
@@ -41,13 +41,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A grid of the panel to choose a row of the list from; the value is the chosen row's key.
-    DbGrid* addChoiceGrid(ListPane& pane, const QString& label, const QString& name,
-                          ListController& list, std::vector<GridColumn> columns, int& value);
-    // " Stawka żywnościowa ": "Bez stawki" (0), "Stawka 020" (20), "Stawka 030" (30).
-    void addStawka(ListPane& pane, const QString& name, int& value,
-                   Qt::Orientation orientation = Qt::Horizontal);
+    void buildGrids();
+    void buildPersonPanel();
+    void buildAssignmentPanel();
     QWidget* makeTopBar();
+    QLayout* makePersons();
     QWidget* makeHistory();
 
     void fillJednostki();

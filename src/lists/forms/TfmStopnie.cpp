@@ -3,6 +3,7 @@
 #include "ui/FormKit.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 
 namespace kzm {
 
@@ -24,10 +25,10 @@ TfmStopnie::TfmStopnie(WindowHost& host, const QString& caption)
     pane_.grid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
 
     StopienFields& f = list_.fields();
-    FilterKeys(
-        addEdit(pane_, QStringLiteral("Skrót"), QStringLiteral("edSkrot"), 15, true, f.skrot),
-        KeyFilter::Digits);
-    addEdit(pane_, QStringLiteral("Nazwa"), QStringLiteral("edNazwa"), 30, true, f.nazwa);
+    bind(pane_, QStringLiteral("Skrót"), MakeEdit(QStringLiteral("edSkrot"), pane_.panel), f.skrot,
+         {.maxLength = 15, .upper = true, .keys = KeyFilter::Digits});
+    bind(pane_, QStringLiteral("Nazwa"), MakeEdit(QStringLiteral("edNazwa"), pane_.panel), f.nazwa,
+         {.maxLength = 30, .upper = true});
 }
 
 } // namespace kzm

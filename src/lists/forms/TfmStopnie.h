@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lists/StopnieList.h"
-#include "lists/forms/ListWindow.h"
+#include "ui/ListWindow.h"
 
 namespace kzm {
 

@@ -1,8 +1,8 @@
 #include "lists/forms/TfmZdarz.h"
 
 #include "fb/Value.h"
-#include "lists/forms/GridBoxes.h"
 #include "ui/FormKit.h"
+#include "ui/GridBoxes.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -48,33 +48,6 @@ QString GrupaCell(const fb::Value& v) {
     return v.isNull() ? QString() : ZdarzList::GrupaText(v.toInt());
 }
 
-// A row of option buttons, one a number, named `name` and the number ("rbDw60"); the group's
-// ids are the numbers.
-QWidget* OptionRow(const QString& name, std::initializer_list<int> values, QButtonGroup*& group,
-                   QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(name);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    group = new QButtonGroup(row);
-    for (const int v : values) {
-        auto* b = new QRadioButton(QString::number(v), row);
-        b->setObjectName(name + QString::number(v));
-        group->addButton(b, v);
-        layout->addWidget(b);
-    }
-    layout->addStretch(1);
-    return row;
-}
-
-QLabel* Caption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 } // namespace
 
 TfmZdarz::TfmZdarz(WindowHost& host, const QString& caption)
@@ -86,6 +59,13 @@ TfmZdarz::TfmZdarz(WindowHost& host, const QString& caption)
       szkody_(makeList<SzkodyList>(ctx().dm, *ctx().dmu)),
       pane_(addList(list_, QStringLiteral("dbg"))), grw_(addList(grupy_, QStringLiteral("dbgGrw"))),
       szk_(addList(szkody_, QStringLiteral("dbgSzkody"))) {
+    buildGrids();
+    buildTopActions();
+    buildLayout();
+    buildPanel();
+}
+
+void TfmZdarz::buildGrids() {
     DbGrid* grid = pane_.grid;
     grid->setColumns({
         {QString(), QString(), 2, Qt::AlignCenter, {}},
@@ -98,8 +78,7 @@ TfmZdarz::TfmZdarz(WindowHost& host, const QString& caption)
         CentredColumn(QStringLiteral("WODA"), QStringLiteral("Woda."), 4),
         RightColumn(QStringLiteral("STAWKA_DW110"), QStringLiteral("D110"), 7),
         RightColumn(QStringLiteral("LPW"), QStringLiteral("LP kol."), 6),
-        {QStringLiteral("GRW"), QStringLiteral("Gr.wydr."), 14, Qt::AlignLeft | Qt::AlignVCenter,
-         &GrupaCell},
+        LeftColumn(QStringLiteral("GRW"), QStringLiteral("Gr.wydr."), 14, &GrupaCell),
     });
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The select orders the event types by print column.
@@ -123,32 +102,46 @@ TfmZdarz::TfmZdarz(WindowHost& host, const QString& caption)
         KeepColumnsFitted(g);
         g->horizontalHeader()->setStretchLastSection(true);
     }
+}
 
-    // Above the grid: the print column of the current event type and the print group of the
-    // marked ones.
-    aUp_ = addTopAction(QStringLiteral("Kolumna na wydr."), QStringLiteral("aUp"),
-                        QStringLiteral("btnUp"));
-    aUp_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    aDown_ = addTopAction(QStringLiteral("Kolumna na wydr."), QStringLiteral("aDown"),
-                          QStringLiteral("btnDown"));
-    aDown_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    aWpiszG_ = addTopAction(QStringLiteral("Wpisz grupę"), QStringLiteral("aWpiszG"),
-                            QStringLiteral("btnWpiszG"));
-    aUsunG_ = addTopAction(QStringLiteral("Usuń grupę"), QStringLiteral("aUsunG"),
-                           QStringLiteral("btnUsunG"));
-    connect(aUp_, &QAction::triggered, this, &TfmZdarz::aUpExecute);
-    connect(aDown_, &QAction::triggered, this, &TfmZdarz::aDownExecute);
-    connect(aWpiszG_, &QAction::triggered, this, &TfmZdarz::aWpiszGExecute);
-    connect(aUsunG_, &QAction::triggered, this, &TfmZdarz::aUsunGExecute);
-    // The groups are set while browsing only, and only when there are groups.
-    const auto follow = [this] {
-        const bool on = pane_.aInsert->isEnabled() && !list_.grupy().isEmpty();
-        aWpiszG_->setEnabled(on);
-        aUsunG_->setEnabled(on);
-    };
-    connect(pane_.aInsert, &QAction::changed, this, follow);
-    follow();
+void TfmZdarz::buildTopActions() {
+    // Above the grid: the print column of the current event type; the print group of the marked
+    // ones, while browsing and only when there are groups.
+    const auto grouping = [this] { return pane_.aInsert->isEnabled() && !list_.grupy().isEmpty(); };
+    const QString column = QStringLiteral("Kolumna na wydr.");
+    actions().add(
+        this,
+        {{QStringLiteral("aUp"), column, [this] { aUpExecute(); }, {}, {}, {}, QStyle::SP_ArrowUp},
+         {QStringLiteral("aDown"),
+          column,
+          [this] { aDownExecute(); },
+          {},
+          {},
+          {},
+          QStyle::SP_ArrowDown},
+         {QStringLiteral("aWpiszG"),
+          QStringLiteral("Wpisz grupę"),
+          [this] { aWpiszGExecute(); },
+          {},
+          grouping},
+         {QStringLiteral("aUsunG"),
+          QStringLiteral("Usuń grupę"),
+          [this] { aUsunGExecute(); },
+          {},
+          grouping}});
+    const std::pair<const char*, const char*> buttons[] = {
+        {"aUp", "btnUp"}, {"aDown", "btnDown"}, {"aWpiszG", "btnWpiszG"}, {"aUsunG", "btnUsunG"}};
+    for (const auto& [action, name] : buttons) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setDefaultAction(actions()[QString::fromLatin1(action)]);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        // Before the stretch that ends the bar.
+        topBar()->insertWidget(topBar()->count() - 1, b);
+    }
+}
 
+void TfmZdarz::buildLayout() {
     // The event types, their panel and buttons on the left; the groups and the corrections on
     // the right.
     auto* lists = new QHBoxLayout();
@@ -157,13 +150,16 @@ TfmZdarz::TfmZdarz(WindowHost& host, const QString& caption)
     placeList(pane_, left);
     lists->addLayout(left, 1);
     auto* right = new QVBoxLayout();
-    right->addWidget(Caption(QStringLiteral("Grupy do wydruków"), this));
+    right->addWidget(MakeCaption(QStringLiteral("Grupy do wydruków"), this));
     right->addWidget(grw_.grid, 1);
-    right->addWidget(Caption(QStringLiteral("Szkody"), this));
+    right->addWidget(MakeCaption(QStringLiteral("Szkody"), this));
     right->addWidget(szk_.grid, 1);
     auto* stawka = new QHBoxLayout();
     stawka->addWidget(new QLabel(QStringLiteral("Do wypłaty %"), this));
-    stawka->addWidget(OptionRow(QStringLiteral("rbSzDw"), {0, 60, 100}, szkodaDw_, this), 1);
+    auto* options = new QWidget(this);
+    options->setObjectName(QStringLiteral("rbSzDw"));
+    szkodaDw_ = MakeRadios(options, NumberItems({0, 60, 100}));
+    stawka->addWidget(options, 1);
     right->addLayout(stawka);
     auto* rightPanel = new QWidget(this);
     rightPanel->setObjectName(QStringLiteral("pnPrawy"));
@@ -177,12 +173,16 @@ TfmZdarz::TfmZdarz(WindowHost& host, const QString& caption)
             &TfmZdarz::showStawka);
     connect(szk_.grid->model(), &QAbstractItemModel::modelReset, this, &TfmZdarz::showStawka);
     connect(szkodaDw_, &QButtonGroup::idClicked, this, &TfmZdarz::SetStawka);
+}
 
-    // The edit panel.
+void TfmZdarz::buildPanel() {
     ZdarzFields& f = list_.fields();
-    addEdit(pane_, QStringLiteral("Kod"), QStringLiteral("edKod"), 5, true, f.skrot);
-    addEdit(pane_, QStringLiteral("Nazwa"), QStringLiteral("edNazwa"), 30, true, f.nazwa);
-    auto* meals = new QWidget(pane_.panel);
+    QWidget* panel = pane_.panel;
+    bind(pane_, QStringLiteral("Kod"), MakeEdit(QStringLiteral("edKod"), panel), f.skrot,
+         {.maxLength = 5, .upper = true});
+    bind(pane_, QStringLiteral("Nazwa"), MakeEdit(QStringLiteral("edNazwa"), panel), f.nazwa,
+         {.maxLength = 30, .upper = true});
+    auto* meals = new QWidget(panel);
     meals->setObjectName(QStringLiteral("pnPosilki"));
     auto* mealRow = new QHBoxLayout(meals);
     mealRow->setContentsMargins(0, 0, 0, 0);
@@ -197,51 +197,23 @@ TfmZdarz::TfmZdarz(WindowHost& host, const QString& caption)
     for (const auto& c : checks) {
         QCheckBox* check = MakeCheck(QString::fromUtf8(c.text), QString::fromLatin1(c.name), meals);
         mealRow->addWidget(check);
-        pane_.showFields.push_back([check, &v = c.value] { check->setChecked(v); });
-        pane_.takeFields.push_back([check, &v = c.value] { v = check->isChecked(); });
+        addBinding(pane_, BindValue(check, c.value));
     }
     mealRow->addStretch(1);
     addField(pane_, QString(), meals);
-    addOptions(QStringLiteral("Do wypłaty %"), QStringLiteral("rbDw"), {0, 60, 100, 200},
-               f.stawkaDw);
-    addOptions(QStringLiteral("110 do wypłaty %"), QStringLiteral("rbDw110_"), {0, 70, 150},
-               f.stawkaDw110);
-    cbGrupa_ = new QComboBox(pane_.panel);
+    const auto options = [panel](const char* name) {
+        auto* row = new QWidget(panel);
+        row->setObjectName(QString::fromLatin1(name));
+        return row;
+    };
+    bindOptions(pane_, QStringLiteral("Do wypłaty %"), options("rbDw"),
+                NumberItems({0, 60, 100, 200}), f.stawkaDw);
+    bindOptions(pane_, QStringLiteral("110 do wypłaty %"), options("rbDw110_"),
+                NumberItems({0, 70, 150}), f.stawkaDw110);
+    cbGrupa_ = bind(pane_, QStringLiteral("Grupa do wydruków"), new QComboBox(panel), f.grupa);
     cbGrupa_->setObjectName(QStringLiteral("cbGrupa"));
-    addField(pane_, QStringLiteral("Grupa do wydruków"), cbGrupa_);
-    pane_.showFields.push_back(
-        [this, &f] { cbGrupa_->setCurrentIndex(std::max(0, cbGrupa_->findText(f.grupa))); });
-    pane_.takeFields.push_back([this, &f] { f.grupa = cbGrupa_->currentText(); });
-    QSpinBox* lpw = MakeSpin(QStringLiteral("seLpw"), 1, 9999, 1, pane_.panel);
-    addField(pane_, QStringLiteral("Kolumna na wydr."), lpw);
-    pane_.showFields.push_back([lpw, &f] { lpw->setValue(ZdarzList::LpwOf(f.lpw)); });
-    pane_.takeFields.push_back([lpw, &f] { f.lpw = QString::number(lpw->value()); });
-}
-
-QAction* TfmZdarz::addTopAction(const QString& text, const QString& name, const QString& button) {
-    auto* a = new QAction(text, this);
-    a->setObjectName(name);
-    auto* b = new QToolButton(this);
-    b->setObjectName(button);
-    b->setDefaultAction(a);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // Before the stretch that ends the bar.
-    topBar()->insertWidget(topBar()->count() - 1, b);
-    return a;
-}
-
-void TfmZdarz::addOptions(const QString& label, const QString& name,
-                          std::initializer_list<int> values, int& value) {
-    QButtonGroup* group = nullptr;
-    addField(pane_, label, OptionRow(name, values, group, pane_.panel));
-    pane_.showFields.push_back([group, &value] {
-        if (QAbstractButton* b = group->button(value))
-            b->setChecked(true);
-    });
-    pane_.takeFields.push_back([group, &value] {
-        if (group->checkedId() >= 0)
-            value = group->checkedId();
-    });
+    bind(pane_, QStringLiteral("Kolumna na wydr."),
+         MakeSpin(QStringLiteral("seLpw"), 1, 9999, 1, panel), f.lpw);
 }
 
 void TfmZdarz::openLists() {

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "lists/ZdarzList.h"
-#include "lists/forms/ListWindow.h"
+#include "ui/ListWindow.h"
 
-#include <initializer_list>
-
-class QAction;
 class QButtonGroup;
 class QComboBox;
 
@@ -39,10 +36,10 @@ private:
     void SetStawka(int stawkaDw);
     void showStawka();
 
-    QAction* addTopAction(const QString& text, const QString& name, const QString& button);
-    // A row of option buttons, one for each number, bound to a value of the list's fields.
-    void addOptions(const QString& label, const QString& name, std::initializer_list<int> values,
-                    int& value);
+    void buildGrids();
+    void buildTopActions();
+    void buildLayout();
+    void buildPanel();
 
     ZdarzList& list_;
     ListController& grupy_;
@@ -50,10 +47,6 @@ private:
     ListPane& pane_;
     ListPane& grw_;
     ListPane& szk_;
-    QAction* aUp_ = nullptr;
-    QAction* aDown_ = nullptr;
-    QAction* aWpiszG_ = nullptr;
-    QAction* aUsunG_ = nullptr;
     QComboBox* cbGrupa_ = nullptr;
     QButtonGroup* szkodaDw_ = nullptr;
 };

@@ -5,35 +5,31 @@
 #include "core/Text.h"
 #include "db/Tdm.h"
 #include "db/Tdmu.h"
-#include "lists/forms/GridBoxes.h"
-#include "planning/PlanGeneration.h"
 #include "planning/PlanSums.h"
 #include "ui/AppContext.h"
 #include "ui/DbGrid.h"
 #include "ui/FormKit.h"
+#include "ui/GridBoxes.h"
+#include "ui/PeriodBar.h"
+#include "ui/UnitChooser.h"
 #include "ui/WindowHost.h"
+#include "ui/WorkRunner.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QEventLoop>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kzm {
@@ -42,54 +38,27 @@ namespace {
 
 const QString gridHint = QStringLiteral(" Prawy przycisk myszy uruchamia menu ");
 
-// While another workstation makes the plan: a line on the main window and the window kept
-// repainting between the tries.
-class WaitingObserver : public PlanRunObserver {
-public:
-    explicit WaitingObserver(Tdm& dm) : dm_(dm) {}
-    ~WaitingObserver() override {
-        Session& s = dm_.session();
-        if (told_ && s.ui.setInfoVisible)
-            s.ui.setInfoVisible(false);
-    }
-    bool waiting() override {
-        if (!told_) {
-            dm_.SayInf(QStringLiteral("Plan tworzy teraz inne stanowisko, czekam na jego koniec"));
-            told_ = true;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(200, &loop, &QEventLoop::quit);
-        loop.exec();
-        return true;
-    }
-
-private:
-    Tdm& dm_;
-    bool told_ = false;
+// The columns of the plan grid.
+enum PlanColumn {
+    colMark,
+    colNrOper,
+    colData,
+    colDzien,
+    colStopien,
+    colNazwisko,
+    colZdarz,
+    colSn,
+    colOb,
+    colKo,
+    colWoda,
+    colStawka,
+    colStawkaDw,
+    colStawka110,
+    colStawkaDw110,
+    colPoprawka,
+    colS5,
+    colMiejsce,
 };
-
-QDateEdit* MakeDate(const QString& name, QWidget* parent) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
-QAction* MakeAction(const QString& text, const QString& name, QWidget* owner) {
-    auto* a = new QAction(text, owner);
-    a->setObjectName(name);
-    return a;
-}
-
-DbGrid* MakeSideGrid(fb::Query& q, const QString& name, std::vector<GridColumn> columns,
-                     QWidget* parent) {
-    auto* g = new DbGrid(q, parent);
-    g->setObjectName(name);
-    g->setColumns(std::move(columns));
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
 
 } // namespace
 
@@ -98,160 +67,157 @@ TfmPlan::TfmPlan(WindowHost& host, const QString& caption)
       plan_(std::make_unique<PlanList>(host.ctx().dm, *host.ctx().dmu)),
       side_(std::make_unique<PlanSideLists>(host.ctx().dm)) {
     setHelpContext(20);
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(2, 2, 2, 2);
-    main->setSpacing(2);
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnTop"));
-    buildTop(bar);
-    main->addWidget(bar);
-
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(buildSide());
-    auto* right = new QWidget(split);
-    auto* rightLayout = new QGridLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    dbg_ = new DbGrid(plan_->query(), right);
-    buildPlanGrid();
-    rightLayout->addWidget(dbg_, 0, 0);
-
-    pnSumy_ = new QWidget(right);
-    pnSumy_->setObjectName(QStringLiteral("pnSumy"));
-    pnSumy_->setAutoFillBackground(true);
-    auto* sumy = new QVBoxLayout(pnSumy_);
-    mSumy_ = new QPlainTextEdit(pnSumy_);
-    mSumy_->setObjectName(QStringLiteral("mSumy"));
-    mSumy_->setReadOnly(true);
-    mSumy_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    mSumy_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    sumy->addWidget(mSumy_, 1);
-    QPushButton* close =
-        MakeButton(QStringLiteral("Zamknij"), QStringLiteral("btnZamknij"), pnSumy_);
-    connect(close, &QPushButton::clicked, pnSumy_, &QWidget::hide);
-    sumy->addWidget(close, 0, Qt::AlignRight);
-    rightLayout->addWidget(pnSumy_, 0, 0);
-    pnSumy_->hide();
-
-    split->addWidget(right);
+    split->addWidget(buildPlan(split));
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({300, 900});
+    declareActions();
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(2, 2, 2, 2);
+    main->setSpacing(2);
+    main->addWidget(buildTop());
     main->addWidget(split, 1);
     setFocusProxy(dbg_);
 }
 
-TfmPlan::~TfmPlan() {
-    // The grids go before the queries they show.
-    const QList<DbGrid*> grids = findChildren<DbGrid*>();
-    for (DbGrid* g : grids)
-        delete g;
+void TfmPlan::declareActions() {
+    const auto run = [this](void (TfmPlan::*action)()) {
+        return [this, action] { (this->*action)(); };
+    };
+    actions_.add(
+        this,
+        {{QStringLiteral("aOpen"),
+          QString(),
+          run(&TfmPlan::aOpenExecute),
+          {},
+          {},
+          QStringLiteral("Dopisz dane na podst.  stanu osobowego w danym okresie"),
+          QStyle::SP_FileDialogNewFolder},
+         {QStringLiteral("aAktuAll"),
+          QString(),
+          run(&TfmPlan::aAktuAllExecute),
+          {},
+          {},
+          QStringLiteral("Aktualizuj dane osobowe w bieżącym miesiącu"),
+          QStyle::SP_BrowserReload},
+         {QStringLiteral("aAktu"),
+          QStringLiteral("Aktualizuj dane"),
+          run(&TfmPlan::aAktuExecute),
+          {},
+          {},
+          QStringLiteral("Dane osobowe: stopień,nazwisko,jednostka. Stawka żywieniowa")},
+         {QStringLiteral("aDelete"), QStringLiteral("Skasuj dane "), run(&TfmPlan::aDeleteExecute)},
+         {QStringLiteral("aZeruj"), QStringLiteral("Usuń zdarzenie"), run(&TfmPlan::aZerujExecute)},
+         {QStringLiteral("aZerujSz"), QStringLiteral("Usuń szkodę"),
+          run(&TfmPlan::aZerujSzExecute)},
+         {QStringLiteral("aSumy"), QStringLiteral("Sumy"), run(&TfmPlan::BitBtn9Click)},
+         {QStringLiteral("aPokaz"),
+          QString(),
+          run(&TfmPlan::bNr_operClick),
+          {},
+          {},
+          QStringLiteral("Pokaż"),
+          QStyle::SP_FileDialogContentsView},
+         {QStringLiteral("aWpisz"), QStringLiteral("Wpisz"), run(&TfmPlan::BitBtn8Click)}});
+    // The plan grid's menu; Delete in the grid deletes the marked rows, after the question.
+    actions_.add(
+        dbg_,
+        {{QStringLiteral("aZaznacz"), QStringLiteral("Zaznacz wszystko"),
+          [this] {
+              plan_->markAll();
+              marksChanged();
+          }},
+         {QStringLiteral("aOdznacz"), QStringLiteral("Odznacz wszystko"),
+          [this] {
+              plan_->unmarkAll();
+              marksChanged();
+          }},
+         {QStringLiteral("aOdwroc"), QStringLiteral("Odwróć zaznaczenia"),
+          [this] {
+              plan_->invertMarks();
+              marksChanged();
+          }},
+         {},
+         {QStringLiteral("aAktuMenu"),
+          QStringLiteral("Aktualizuj dane osobowe w zaznaczonych pozycjach"),
+          run(&TfmPlan::aAktuExecute)},
+         {QStringLiteral("aAktuAllMenu"),
+          QStringLiteral("Aktualizuj dane osobowe wszystkim w całym okresie"),
+          run(&TfmPlan::aAktuAllExecute)},
+         {QStringLiteral("aDeleteMenu"),
+          QStringLiteral("Skasuj zaznaczone pozycje "),
+          run(&TfmPlan::aDeleteExecute),
+          {QKeySequence(Qt::Key_Delete)}},
+         {QStringLiteral("aZerujMenu"), QStringLiteral("Usuń zdarzenie z zaznaczonych pozycji"),
+          run(&TfmPlan::aZerujExecute)},
+         {QStringLiteral("aZerujSzMenu"), QStringLiteral("Usuń szkodę z zaznaczonych pozycji"),
+          run(&TfmPlan::aZerujSzExecute)},
+         {QStringLiteral("aInsStawki"), QStringLiteral("Wpisz stawkę zaprowiantowania"),
+          run(&TfmPlan::aInsStawkiExecute)}},
+        Qt::WidgetShortcut);
+    // Each side list's menu enters its current row into the plan.
+    const std::pair<DbGrid*, PlanSide> lists[] = {{dbgZdarz_, PlanSide::Events},
+                                                  {dbgSzkody_, PlanSide::Corrections},
+                                                  {dbgStawki_, PlanSide::Rates},
+                                                  {dbgMiejsca_, PlanSide::Places}};
+    for (const auto& [grid, side] : lists)
+        actions_.add(
+            grid,
+            {{QStringLiteral("aWpisz") + grid->objectName(), QStringLiteral("Wpisz do planu"),
+              [this, side = side] { WpiszdoplanuClick(side); }}},
+            Qt::WidgetShortcut);
 }
 
-void TfmPlan::buildTop(QWidget* bar) {
+QWidget* TfmPlan::buildTop() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnTop"));
     auto* rows = new QVBoxLayout(bar);
     rows->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     rows->addLayout(top);
-    QPushButton* exit = MakeButton(QStringLiteral("Wyjście"), QStringLiteral("btnExit"), bar);
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    top->addWidget(exit);
-    QPushButton* help = MakeButton(QStringLiteral("?"), QStringLiteral("btnHelp"), bar);
-    help->setToolTip(QStringLiteral("Pomoc"));
-    connect(help, &QPushButton::clicked, this, [this] {
-        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-        keyPressEvent(&f1);
-    });
-    top->addWidget(help);
-    top->addWidget(new QLabel(QStringLiteral("Od"), bar));
-    deOd_ = MakeDate(QStringLiteral("deOd"), bar);
-    top->addWidget(deOd_);
-    top->addWidget(new QLabel(QStringLiteral("Do"), bar));
-    deDo_ = MakeDate(QStringLiteral("deDo"), bar);
-    top->addWidget(deDo_);
-    chMiesiac_ = MakeCheck(QString(), QStringLiteral("chMiesiac"), bar);
-    top->addWidget(chMiesiac_);
-    QStyle* st = style();
-    QPushButton* next = MakeButton(QString(), QStringLiteral("btnNext"), bar);
-    next->setIcon(st->standardIcon(QStyle::SP_ArrowRight));
-    connect(next, &QPushButton::clicked, this, [this] { step(1); });
-    top->addWidget(next);
-    QPushButton* prev = MakeButton(QString(), QStringLiteral("btnPrev"), bar);
-    prev->setIcon(st->standardIcon(QStyle::SP_ArrowLeft));
-    connect(prev, &QPushButton::clicked, this, [this] { step(-1); });
-    top->addWidget(prev);
-
-    const struct {
-        const char* action;
-        const char* button;
-        const char* text;
-        const char* hint;
-        QStyle::StandardPixmap icon;
-        void (TfmPlan::*run)();
-    } actions[] = {
-        {"aOpen", "btnOpen", "", "Dopisz dane na podst.  stanu osobowego w danym okresie",
-         QStyle::SP_FileDialogNewFolder, &TfmPlan::aOpenExecute},
-        {"aAktuAll", "btnAktuAll", "", "Aktualizuj dane osobowe w bieżącym miesiącu",
-         QStyle::SP_BrowserReload, &TfmPlan::aAktuAllExecute},
-        {"aAktu", "btnAktu", "Aktualizuj dane",
-         "Dane osobowe: stopień,nazwisko,jednostka. Stawka żywieniowa", QStyle::SP_CustomBase,
-         &TfmPlan::aAktuExecute},
-        {"aDelete", "btnDelete", "Skasuj dane ", "", QStyle::SP_CustomBase,
-         &TfmPlan::aDeleteExecute},
-        {"aZeruj", "btnZeruj", "Usuń zdarzenie", "", QStyle::SP_CustomBase,
-         &TfmPlan::aZerujExecute},
-        {"aZerujSz", "btnZerujSz", "Usuń szkodę", "", QStyle::SP_CustomBase,
-         &TfmPlan::aZerujSzExecute},
-    };
-    for (const auto& a : actions) {
-        QAction* act = MakeAction(QString::fromUtf8(a.text), QString::fromLatin1(a.action), this);
-        connect(act, &QAction::triggered, this, a.run);
-        QPushButton* b = MakeButton(QString::fromUtf8(a.text), QString::fromLatin1(a.button), bar);
-        if (a.icon != QStyle::SP_CustomBase)
-            b->setIcon(st->standardIcon(a.icon));
-        b->setToolTip(QString::fromUtf8(a.hint));
-        connect(b, &QPushButton::clicked, act, &QAction::trigger);
-        top->addWidget(b);
-    }
-    QPushButton* sums = MakeButton(QStringLiteral("Sumy"), QStringLiteral("BitBtn9"), bar);
-    connect(sums, &QPushButton::clicked, this, &TfmPlan::BitBtn9Click);
-    top->addWidget(sums);
+    top->addWidget(MakeExitButton(this, QStringLiteral("btnExit"), bar));
+    top->addWidget(MakeHelpButton(this, bar));
+    okres_ = new PeriodBar(PeriodBar::Steps::MonthSwitch, bar);
+    top->addWidget(okres_);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"aOpen", "btnOpen"},     {"aAktuAll", "btnAktuAll"}, {"aAktu", "btnAktu"},
+        {"aDelete", "btnDelete"}, {"aZeruj", "btnZeruj"},     {"aZerujSz", "btnZerujSz"},
+        {"aSumy", "BitBtn9"}};
+    for (const auto& [action, button] : buttons)
+        top->addWidget(
+            actions_.button(QString::fromLatin1(action), QString::fromLatin1(button), bar));
     top->addStretch(1);
 
     auto* second = new QHBoxLayout;
     rows->addLayout(second);
-    cbJedn_ = new QComboBox(bar);
-    cbJedn_->setObjectName(QStringLiteral("cbJedn"));
-    cbJedn_->setMaxVisibleItems(30);
-    cbJedn_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    cbJedn_->setMinimumContentsLength(30);
-    cbJedn_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    connect(cbJedn_, &QComboBox::activated, this,
-            [this](int index) { showUnit(PlanList::UnitOfEntry(cbJedn_->itemText(index))); });
+    cbJedn_ = new UnitChooser(UnitChooser::Entries::Plan, false, QStringLiteral("cbJedn"), bar);
+    connect(cbJedn_, &UnitChooser::chosen, this, &TfmPlan::showUnit);
     second->addWidget(cbJedn_);
     second->addWidget(new QLabel(QStringLiteral("Nr oper. lub nazwisko"), bar));
     eNrOper_ = MakeEdit(QStringLiteral("eNrOper"), bar);
     ForceCase(eNrOper_, true);
     connect(eNrOper_, &QLineEdit::returnPressed, this, &TfmPlan::bNr_operClick);
     second->addWidget(eNrOper_);
-    QPushButton* show = MakeButton(QString(), QStringLiteral("bNr_oper"), bar);
-    show->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
-    show->setToolTip(QStringLiteral("Pokaż"));
-    connect(show, &QPushButton::clicked, this, &TfmPlan::bNr_operClick);
-    second->addWidget(show);
+    second->addWidget(actions_.button(QStringLiteral("aPokaz"), QStringLiteral("bNr_oper"), bar));
     chFiltruj_ = MakeCheck(QStringLiteral("Filtruj"), QStringLiteral("fNr_oper"), bar);
     connect(chFiltruj_, &QCheckBox::clicked, this, [this](bool on) {
         if (!on)
             showUnit(side_->currentUnit());
     });
     second->addWidget(chFiltruj_);
+    second->addWidget(buildWpisz(bar));
+    second->addStretch(1);
+    return bar;
+}
 
-    auto* group = new QGroupBox(bar);
+QWidget* TfmPlan::buildWpisz(QWidget* parent) {
+    auto* group = new QGroupBox(parent);
     group->setObjectName(QStringLiteral("gbWpisz"));
     auto* g = new QHBoxLayout(group);
     g->setContentsMargins(4, 2, 4, 2);
-    QPushButton* wpisz = MakeButton(QStringLiteral("Wpisz"), QStringLiteral("BitBtn8"), group);
-    connect(wpisz, &QPushButton::clicked, this, &TfmPlan::BitBtn8Click);
-    g->addWidget(wpisz);
+    g->addWidget(actions_.button(QStringLiteral("aWpisz"), QStringLiteral("BitBtn8"), group));
     chZdarzenie_ = MakeCheck(QStringLiteral("Zdarzenie"), QStringLiteral("chZdarzenie"), group);
     chSzkoda_ = MakeCheck(QStringLiteral("Szkoda"), QStringLiteral("chSzkoda"), group);
     chStawka_ = MakeCheck(QStringLiteral("Stawka"), QStringLiteral("chStawka"), group);
@@ -260,8 +226,7 @@ void TfmPlan::buildTop(QWidget* bar) {
         connect(box, &QCheckBox::toggled, this, [this, box] { markWpisz(box); });
         g->addWidget(box);
     }
-    second->addWidget(group);
-    second->addStretch(1);
+    return group;
 }
 
 void TfmPlan::markWpisz(QCheckBox* box) {
@@ -278,25 +243,24 @@ void TfmPlan::markWpisz(QCheckBox* box) {
 QWidget* TfmPlan::buildSide() {
     pcSide_ = new QTabWidget(this);
     pcSide_->setObjectName(QStringLiteral("pcSide"));
-    dbgZdarz_ = MakeSideGrid(side_->events(), QStringLiteral("dbgZdarz"),
-                             {LeftColumn(QStringLiteral("SKROT"), QStringLiteral("Skrot"), 6),
-                              LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 24)},
-                             pcSide_);
+    dbgZdarz_ = MakeGrid(side_->events(), QStringLiteral("dbgZdarz"),
+                         {LeftColumn(QStringLiteral("SKROT"), QStringLiteral("Skrot"), 6),
+                          LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 24)},
+                         pcSide_);
     pcSide_->addTab(dbgZdarz_, QStringLiteral("Zdarz."));
 
     auto* szkody = new QWidget(pcSide_);
     auto* s = new QVBoxLayout(szkody);
     s->setContentsMargins(2, 2, 2, 2);
-    dbgMiejsca_ = MakeSideGrid(
-        side_->places(), QStringLiteral("dbgMiejsca"),
-        {LeftColumn(QStringLiteral("MIEJSCE"), QStringLiteral("Miejsce"), 20)}, szkody);
-    dbgSzkody_ = MakeSideGrid(side_->corrections(), QStringLiteral("dbgSzkody"),
-                              {LeftColumn(QStringLiteral("SKROT"), QStringLiteral("Kod"), 5),
-                               LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 18)},
-                              szkody);
-    dbgStawki_ =
-        MakeSideGrid(side_->rates(), QStringLiteral("dbgStawki"),
-                     {LeftColumn(QStringLiteral("KOD"), QStringLiteral("Kod"), 8)}, szkody);
+    dbgMiejsca_ =
+        MakeGrid(side_->places(), QStringLiteral("dbgMiejsca"),
+                 {LeftColumn(QStringLiteral("MIEJSCE"), QStringLiteral("Miejsce"), 20)}, szkody);
+    dbgSzkody_ = MakeGrid(side_->corrections(), QStringLiteral("dbgSzkody"),
+                          {LeftColumn(QStringLiteral("SKROT"), QStringLiteral("Kod"), 5),
+                           LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 18)},
+                          szkody);
+    dbgStawki_ = MakeGrid(side_->rates(), QStringLiteral("dbgStawki"),
+                          {LeftColumn(QStringLiteral("KOD"), QStringLiteral("Kod"), 8)}, szkody);
     s->addWidget(new QLabel(QStringLiteral("Miejsca"), szkody));
     s->addWidget(dbgMiejsca_, 1);
     s->addWidget(new QLabel(QStringLiteral("Szkody ( poprawki )"), szkody));
@@ -305,10 +269,10 @@ QWidget* TfmPlan::buildSide() {
     s->addWidget(dbgStawki_, 1);
     pcSide_->addTab(szkody, QStringLiteral("Szkody ..."));
 
-    dbgJedn_ = MakeSideGrid(side_->units(), QStringLiteral("dbgJedn"),
-                            {RightColumn(QStringLiteral("NUMER"), QStringLiteral("Numer"), 5),
-                             LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 20)},
-                            pcSide_);
+    dbgJedn_ = MakeGrid(side_->units(), QStringLiteral("dbgJedn"),
+                        {RightColumn(QStringLiteral("NUMER"), QStringLiteral("Numer"), 5),
+                         LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 20)},
+                        pcSide_);
     pcSide_->addTab(dbgJedn_, QStringLiteral("Jednostki"));
     connect(dbgJedn_, &QAbstractItemView::clicked, this,
             [this] { showUnit(side_->currentUnit()); });
@@ -320,29 +284,48 @@ QWidget* TfmPlan::buildSide() {
                                                   {dbgMiejsca_, PlanSide::Places}};
     for (const auto& [grid, side] : lists) {
         grid->installEventFilter(this);
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        QAction* enter = MakeAction(QStringLiteral("Wpisz do planu"),
-                                    QStringLiteral("aWpisz") + grid->objectName(), grid);
-        connect(enter, &QAction::triggered, this, [this, side] { WpiszdoplanuClick(side); });
-        connect(grid, &QWidget::customContextMenuRequested, this, [grid, enter](const QPoint& at) {
-            QMenu menu(grid);
-            menu.addAction(enter);
-            menu.exec(grid->viewport()->mapToGlobal(at));
-        });
-        connect(grid, &DbGrid::rowActivated, this, [this, side] { WpiszdoplanuClick(side); });
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(grid, &DbGrid::rowActivated, this,
+                [this, side = side] { WpiszdoplanuClick(side); });
     }
     dbgZdarz_->setToolTip(gridHint);
     dbgSzkody_->setToolTip(gridHint);
     return pcSide_;
 }
 
+QWidget* TfmPlan::buildPlan(QWidget* parent) {
+    auto* right = new QWidget(parent);
+    auto* layout = new QGridLayout(right);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dbg_ = new DbGrid(plan_->query(), right);
+    buildPlanGrid();
+    layout->addWidget(dbg_, 0, 0);
+
+    // "Sumy" over the plan until closed.
+    pnSumy_ = new QWidget(right);
+    pnSumy_->setObjectName(QStringLiteral("pnSumy"));
+    pnSumy_->setAutoFillBackground(true);
+    auto* sumy = new QVBoxLayout(pnSumy_);
+    mSumy_ = new QPlainTextEdit(pnSumy_);
+    mSumy_->setObjectName(QStringLiteral("mSumy"));
+    mSumy_->setReadOnly(true);
+    mSumy_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    mSumy_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sumy->addWidget(mSumy_, 1);
+    QPushButton* close =
+        MakeButton(QStringLiteral("Zamknij"), QStringLiteral("btnZamknij"), pnSumy_);
+    connect(close, &QPushButton::clicked, pnSumy_, &QWidget::hide);
+    sumy->addWidget(close, 0, Qt::AlignRight);
+    layout->addWidget(pnSumy_, 0, 0);
+    pnSumy_->hide();
+    return right;
+}
+
 void TfmPlan::buildPlanGrid() {
     dbg_->setObjectName(QStringLiteral("dbgPlan"));
     dbg_->setToolTip(gridHint);
     dbg_->setAlternatingRowColors(false);
-    QPalette p = dbg_->palette();
-    p.setColor(QPalette::Base, QColor(255, 243, 213));
-    dbg_->setPalette(p);
+    PaintActive(dbg_, true);
     const auto empty = [](const fb::Value&) { return QString(); };
     const auto event = [this](const fb::Value& v) { return plan_->eventCode(v.toInt()); };
     const auto f = [](const char* field) { return QString::fromLatin1(field); };
@@ -382,11 +365,11 @@ void TfmPlan::buildPlanGrid() {
     });
     auto* boxes = new GridBoxes(dbg_);
     boxes->setMarkColumn(
-        0, [this](int row) { return plan_->isMarked(row); },
+        colMark, [this](int row) { return plan_->isMarked(row); },
         [this](int row) { plan_->setMarked(row, !plan_->isMarked(row)); });
-    for (int c : {7, 8, 9})
-        boxes->setFlagColumn(c, BoxMark::Cross, {});
-    boxes->setFlagColumn(10, BoxMark::Tick, {});
+    for (int column : {colSn, colOb, colKo})
+        boxes->setFlagColumn(column, BoxMark::Cross, {});
+    boxes->setFlagColumn(colWoda, BoxMark::Tick, {});
 
     KeepColumnsFitted(dbg_);
     QHeaderView* header = dbg_->horizontalHeader();
@@ -394,38 +377,7 @@ void TfmPlan::buildPlanGrid() {
     header->setSortIndicatorShown(false);
     connect(header, &QHeaderView::sectionClicked, this, &TfmPlan::sortBy);
     dbg_->installEventFilter(this);
-
     dbg_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto add = [this](const char* text, const char* name, auto run) {
-        QAction* a = MakeAction(QString::fromUtf8(text), QString::fromLatin1(name), dbg_);
-        connect(a, &QAction::triggered, this, run);
-        dbg_->addAction(a);
-    };
-    add("Zaznacz wszystko", "aZaznacz", [this] {
-        plan_->markAll();
-        dbg_->refresh();
-        dbg_->viewport()->update();
-    });
-    add("Odznacz wszystko", "aOdznacz", [this] {
-        plan_->unmarkAll();
-        dbg_->viewport()->update();
-    });
-    add("Odwróć zaznaczenia", "aOdwroc", [this] {
-        plan_->invertMarks();
-        dbg_->refresh();
-        dbg_->viewport()->update();
-    });
-    auto* sep = new QAction(dbg_);
-    sep->setSeparator(true);
-    dbg_->addAction(sep);
-    add("Aktualizuj dane osobowe w zaznaczonych pozycjach", "aAktuMenu",
-        [this] { aAktuExecute(); });
-    add("Aktualizuj dane osobowe wszystkim w całym okresie", "aAktuAllMenu",
-        [this] { aAktuAllExecute(); });
-    add("Skasuj zaznaczone pozycje ", "aDeleteMenu", [this] { aDeleteExecute(); });
-    add("Usuń zdarzenie z zaznaczonych pozycji", "aZerujMenu", [this] { aZerujExecute(); });
-    add("Usuń szkodę z zaznaczonych pozycji", "aZerujSzMenu", [this] { aZerujSzExecute(); });
-    add("Wpisz stawkę zaprowiantowania", "aInsStawki", [this] { aInsStawkiExecute(); });
 }
 
 // ---- show and close
@@ -435,8 +387,7 @@ void TfmPlan::showEvent(QShowEvent* event) {
     if (event->spontaneous() || cbJedn_->count() > 0)
         return;
     AppContext& c = ctx();
-    cbJedn_->addItems(plan_->unitEntries(&unitIds_));
-    cbJedn_->setCurrentIndex(0);
+    cbJedn_->fill(c.dm);
     const QDate day = c.s.workDate.isValid() ? c.s.workDate : QDate::currentDate();
     setPeriod({day, day});
     pcSide_->setCurrentIndex(0);
@@ -455,16 +406,15 @@ void TfmPlan::closeEvent(QCloseEvent* event) {
 }
 
 Period TfmPlan::period() const {
-    return {deOd_->date(), deDo_->date()};
+    return okres_->period();
 }
 
 void TfmPlan::setPeriod(const Period& p) {
-    deOd_->setDate(p.od);
-    deDo_->setDate(p.dd);
+    okres_->setPeriod(p);
 }
 
 void TfmPlan::step(int direction) {
-    setPeriod(StepPeriod(period(), direction, chMiesiac_->isChecked()));
+    okres_->step(direction);
 }
 
 // ---- views
@@ -493,7 +443,7 @@ void TfmPlan::bNr_operClick() {
 }
 
 void TfmPlan::sortBy(int column) {
-    if (plan_->view() == PlanList::View::Closed || column <= 0)
+    if (plan_->view() == PlanList::View::Closed || column == colMark)
         return;
     const auto& columns = dbg_->gridModel().columns();
     plan_->sort(plan_->sortRequest(columns[static_cast<size_t>(column)].field));
@@ -521,12 +471,18 @@ void TfmPlan::showOrder() {
 void TfmPlan::present(const ListResult& r) {
     if (r.kind == ListResult::Kind::Refused || r.kind == ListResult::Kind::Failed)
         WarnBox(this, r.title(), r.text);
+    else if (r.ok() && !r.text.isEmpty())
+        InfoBox(this, r.title(), r.text);
 }
 
 void TfmPlan::afterAction() {
+    marksChanged();
+    dbg_->setFocus();
+}
+
+void TfmPlan::marksChanged() {
     dbg_->refresh();
     dbg_->viewport()->update();
-    dbg_->setFocus();
 }
 
 void TfmPlan::runChange(PlanChange kind) {
@@ -587,14 +543,14 @@ void TfmPlan::BitBtn8Click() {
 }
 
 void TfmPlan::makePlan(bool refresh) {
+    // Day by day, the user free to stop it between days: the days made stay.
     ListResult r;
-    {
-        WaitingObserver waiting(ctx().dm);
-        // The window repaints between days; nothing in it may start meanwhile.
-        setEnabled(false);
-        r = plan_->makePlan(period(), refresh, side_->currentUnit(), &waiting);
-        setEnabled(true);
-    }
+    RunWork(
+        *this,
+        [&](WorkProgress& progress) {
+            r = plan_->makePlan(period(), refresh, side_->currentUnit(), progress);
+        },
+        true);
     if (r.ok()) {
         afterAction();
         showOrder();

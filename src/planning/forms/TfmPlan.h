@@ -1,24 +1,23 @@
 #pragma once
 
 #include "planning/PlanList.h"
+#include "ui/Actions.h"
 #include "ui/FunctionWindow.h"
 
 #include <QString>
 #include <memory>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QWidget;
 
 namespace kzm {
 
 class DbGrid;
+class PeriodBar;
+class UnitChooser;
 
 // The meal plan window: the plan rows of a unit for a period, made and refreshed from the
 // persons' data, with event types, corrections, rates and places entered into the marked rows
@@ -27,7 +26,6 @@ class TfmPlan : public FunctionWindow {
     Q_OBJECT
 public:
     TfmPlan(WindowHost& host, const QString& caption = QStringLiteral("Plan"));
-    ~TfmPlan() override;
 
     PlanList& plan() { return *plan_; }
     PlanSideLists& sideLists() { return *side_; }
@@ -56,13 +54,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildTop(QWidget* bar);
+    void declareActions();
+    QWidget* buildTop();
+    QWidget* buildWpisz(QWidget* parent);
     QWidget* buildSide();
+    QWidget* buildPlan(QWidget* parent);
     void buildPlanGrid();
     void runChange(PlanChange kind);
     void makePlan(bool refresh);
     void present(const ListResult& r);
     void afterAction();
+    void marksChanged();
     void sortBy(int column);
     void showOrder();
     void markWpisz(QCheckBox* box);
@@ -70,11 +72,10 @@ private:
     std::unique_ptr<PlanList> plan_;
     std::unique_ptr<PlanSideLists> side_;
     PlanSide lastSide_ = PlanSide::Events;
+    ActionTable actions_;
 
-    QDateEdit* deOd_ = nullptr;
-    QDateEdit* deDo_ = nullptr;
-    QCheckBox* chMiesiac_ = nullptr;
-    QComboBox* cbJedn_ = nullptr;
+    PeriodBar* okres_ = nullptr;
+    UnitChooser* cbJedn_ = nullptr;
     QLineEdit* eNrOper_ = nullptr;
     QCheckBox* chFiltruj_ = nullptr;
     QCheckBox* chZdarzenie_ = nullptr;
@@ -90,7 +91,6 @@ private:
     DbGrid* dbg_ = nullptr;
     QWidget* pnSumy_ = nullptr;
     QPlainTextEdit* mSumy_ = nullptr;
-    std::vector<int> unitIds_;
 };
 
 } // namespace kzm

@@ -41,30 +41,18 @@ QGroupBox* SignalChoice(const QString& title, const QString& name, QButtonGroup*
                         QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(name);
-    auto* column = new QVBoxLayout(box);
-    group = new QButtonGroup(box);
-    group->setObjectName(name);
-    const QString items[] = {QStringLiteral("sygnał dźwiękowy"),
-                             QStringLiteral("brak sygnalizacji")};
-    for (int i = 0; i < 2; ++i) {
-        auto* r = new QRadioButton(items[i], box);
-        r->setObjectName(name + QString::number(i));
-        group->addButton(r, i);
-        column->addWidget(r);
-    }
+    group = MakeRadios(
+        box, {{QStringLiteral("sygnał dźwiękowy"), 0}, {QStringLiteral("brak sygnalizacji"), 1}},
+        Qt::Vertical);
     return box;
 }
 
-// Checks the item of the index; an index without an item leaves no item checked.
-void SetItemIndex(QButtonGroup* group, int index) {
-    if (QAbstractButton* b = group->button(index)) {
-        b->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(true);
+// A time of day, shown and typed as hh:mm.
+QTimeEdit* MakeTime(const QString& name, QWidget* parent) {
+    auto* t = new QTimeEdit(parent);
+    t->setObjectName(name);
+    t->setDisplayFormat(QStringLiteral("hh:mm"));
+    return t;
 }
 
 } // namespace
@@ -72,7 +60,8 @@ void SetItemIndex(QButtonGroup* group, int index) {
 // ---- the window
 
 TfmParam::TfmParam(WindowHost& host)
-    : FunctionWindow(host, form, QStringLiteral("Parametry")), dm_(host.ctx().dm) {
+    : FunctionWindow(host, form, QStringLiteral("Parametry")), dm_(host.ctx().dm),
+      comDefs_(host.ctx().dm) {
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
     column->addLayout(top, 1);
@@ -80,85 +69,93 @@ TfmParam::TfmParam(WindowHost& host)
     auto* right = new QVBoxLayout();
     top->addLayout(left, 1);
     top->addLayout(right, 1);
+    left->addLayout(buildGeneral());
+    left->addWidget(buildTerminal());
+    left->addStretch(1);
+    buildRight(right);
+    column->addLayout(buildButtons());
 
-    // General parameters.
+    connect(cbRS485_, &QCheckBox::toggled, this, &TfmParam::cbRS485Click);
+    connect(cbTq700_, &QCheckBox::toggled, this, &TfmParam::cbTq700Click);
+    connect(cbPrsnUsb_, &QCheckBox::toggled, this, &TfmParam::cbPrsnUsbClick);
+    connect(cbWdnBzKmnkt_, &QCheckBox::toggled, this, &TfmParam::cbWdnBzKmnktClick);
+    cbRS485Click();
+    cbTq700Click();
+    cbPrsnUsbClick();
+    cbWdnBzKmnktClick();
+}
+
+QLayout* TfmParam::buildGeneral() {
     auto* general = new QGridLayout();
     general->addWidget(new QLabel(QStringLiteral("Godz. wydawania obiadu"), this), 0, 0);
     auto* lunch = new QHBoxLayout();
     lunch->addWidget(new QLabel(QStringLiteral("od"), this));
-    teObiadOd_ = new QTimeEdit(this);
-    teObiadOd_->setObjectName(QStringLiteral("teObiadOd"));
-    teObiadOd_->setDisplayFormat(QStringLiteral("hh:mm"));
+    teObiadOd_ = MakeTime(QStringLiteral("teObiadOd"), this);
     lunch->addWidget(teObiadOd_);
     lunch->addWidget(new QLabel(QStringLiteral("do"), this));
-    teObiadDo_ = new QTimeEdit(this);
-    teObiadDo_->setObjectName(QStringLiteral("teObiadDo"));
-    teObiadDo_->setDisplayFormat(QStringLiteral("hh:mm"));
+    teObiadDo_ = MakeTime(QStringLiteral("teObiadDo"), this);
     lunch->addWidget(teObiadDo_);
     lunch->addStretch(1);
     general->addLayout(lunch, 0, 1);
-    general->addWidget(new QLabel(QStringLiteral("Maksymalny numer karty magnetycznej"), this), 1,
-                       0);
-    edMaxKodKarty_ = MakeEdit(QStringLiteral("edMaxKodKarty"), this);
-    general->addWidget(edMaxKodKarty_, 1, 1);
-    general->addWidget(
-        new QLabel(QStringLiteral("Górna granica kodów operacyjnych dla wojska ( parametr stały )"),
-                   this),
-        2, 0);
-    edMaxKodOper_ = MakeEdit(QStringLiteral("edMaxKodOper"), this);
+    const auto row = [this, general](int at, const char* label, const char* name) {
+        general->addWidget(new QLabel(QString::fromUtf8(label), this), at, 0);
+        QLineEdit* edit = MakeEdit(QString::fromLatin1(name), this);
+        general->addWidget(edit, at, 1);
+        return edit;
+    };
+    edMaxKodKarty_ = row(1, "Maksymalny numer karty magnetycznej", "edMaxKodKarty");
+    edMaxKodOper_ =
+        row(2, "Górna granica kodów operacyjnych dla wojska ( parametr stały )", "edMaxKodOper");
     edMaxKodOper_->setReadOnly(true);
     edMaxKodOper_->setText(QStringLiteral("  5000"));
-    general->addWidget(edMaxKodOper_, 2, 1);
-    general->addWidget(new QLabel(QStringLiteral("Procent kwoty przypadającej na wodę"), this), 3,
-                       0);
-    edProcentRzlWody_ = MakeEdit(QStringLiteral("edProcentRzlWody"), this);
-    general->addWidget(edProcentRzlWody_, 3, 1);
-    left->addLayout(general);
+    edProcentRzlWody_ = row(3, "Procent kwoty przypadającej na wodę", "edProcentRzlWody");
+    return general;
+}
 
-    // Terminal settings of the definition selected in the grid.
+QWidget* TfmParam::buildTerminal() {
+    // The settings of the definition selected in the grid.
     gbCom_ = new QGroupBox(QStringLiteral(" Ustawienia rejestratora "), this);
     gbCom_->setObjectName(QStringLiteral("gbCom"));
     auto* com = new QGridLayout(gbCom_);
     int row = 0;
-    auto addRow = [&](const QString& label, QWidget* field) {
+    const auto add = [&](const QString& label, QWidget* field) {
         com->addWidget(new QLabel(label, gbCom_), row, 0);
-        com->addWidget(field, row, 1);
-        ++row;
+        com->addWidget(field, row++, 1);
+    };
+    const auto check = [&](const QString& text, const QString& name) {
+        QCheckBox* box = MakeCheck(text, name, gbCom_);
+        com->addWidget(box, row++, 0, 1, 2);
+        return box;
     };
     edNazwa_ = MakeEdit(QStringLiteral("edNazwa"), gbCom_);
     edNazwa_->setMaxLength(30);
-    addRow(QStringLiteral("Nazwa"), edNazwa_);
+    add(QStringLiteral("Nazwa"), edNazwa_);
     sePort_ = MakeSpin(QStringLiteral("sePort"), 0, 255, 1, gbCom_);
-    addRow(QStringLiteral("COM"), sePort_);
+    add(QStringLiteral("COM"), sePort_);
     cbSpeed_ = new QComboBox(gbCom_);
     cbSpeed_->setObjectName(QStringLiteral("rgSpeed"));
     for (int s : ComSpeeds)
         cbSpeed_->addItem(QString::number(s), s);
     cbSpeed_->setCurrentIndex(-1);
-    addRow(QStringLiteral("Szybkość transmisji"), cbSpeed_);
-    cbAktywny_ =
-        MakeCheck(QStringLiteral("Urządzenie aktywne"), QStringLiteral("cbAktywny"), gbCom_);
-    com->addWidget(cbAktywny_, row++, 0, 1, 2);
+    add(QStringLiteral("Szybkość transmisji"), cbSpeed_);
+    cbAktywny_ = check(QStringLiteral("Urządzenie aktywne"), QStringLiteral("cbAktywny"));
     seTimeoutR_ = MakeSpin(QStringLiteral("seTimeoutR"), 100, 2000, 100, gbCom_);
-    addRow(QStringLiteral("Timeout czytania"), seTimeoutR_);
+    add(QStringLiteral("Timeout czytania"), seTimeoutR_);
     seTimeoutW_ = MakeSpin(QStringLiteral("seTimeoutW"), 100, 2000, 100, gbCom_);
     seTimeoutW_->setValue(200);
-    addRow(QStringLiteral("Timeout zapisu"), seTimeoutW_);
-    cbRS485_ = MakeCheck(QStringLiteral("Standard RS485"), QStringLiteral("cbRS485"), gbCom_);
-    com->addWidget(cbRS485_, row++, 0, 1, 2);
+    add(QStringLiteral("Timeout zapisu"), seTimeoutW_);
+    cbRS485_ = check(QStringLiteral("Standard RS485"), QStringLiteral("cbRS485"));
     seNumScan_ = MakeSpin(QStringLiteral("seNumScan"), 1, 31, 1, gbCom_);
-    addRow(QStringLiteral("Numer czytnika"), seNumScan_);
+    add(QStringLiteral("Numer czytnika"), seNumScan_);
     edNrInstalacji_ = MakeEdit(QStringLiteral("edNrInstalacji"), gbCom_);
-    addRow(QStringLiteral("Nr instalacji czytników"), edNrInstalacji_);
+    add(QStringLiteral("Nr instalacji czytników"), edNrInstalacji_);
     edClearTimeout_ = MakeEdit(QStringLiteral("edClearTimeout"), gbCom_);
-    addRow(QStringLiteral("Po zerowaniu pamięci przed ładowaniem blokad"), edClearTimeout_);
+    add(QStringLiteral("Po zerowaniu pamięci przed ładowaniem blokad"), edClearTimeout_);
     edLoadTimeout_ = MakeEdit(QStringLiteral("edLoadTimeout"), gbCom_);
-    addRow(QStringLiteral("Timeout po ładowaniu każdej karty"), edLoadTimeout_);
-    cbNumInst3Zn_ = MakeCheck(QStringLiteral("Nr instalacji - ważne 3 znaki"),
-                              QStringLiteral("cbNumInst3Zn"), gbCom_);
-    com->addWidget(cbNumInst3Zn_, row++, 0, 1, 2);
-    cbTq700_ = MakeCheck(QStringLiteral("TQ 700"), QStringLiteral("cbTq700"), gbCom_);
-    com->addWidget(cbTq700_, row++, 0, 1, 2);
+    add(QStringLiteral("Timeout po ładowaniu każdej karty"), edLoadTimeout_);
+    cbNumInst3Zn_ =
+        check(QStringLiteral("Nr instalacji - ważne 3 znaki"), QStringLiteral("cbNumInst3Zn"));
+    cbTq700_ = check(QStringLiteral("TQ 700"), QStringLiteral("cbTq700"));
     auto* signal = new QHBoxLayout();
     seAlarm_ = MakeSpin(QStringLiteral("seAlarm"), 0, 15, 1, gbCom_);
     seAlarm_->setValue(1);
@@ -169,10 +166,12 @@ TfmParam::TfmParam(WindowHost& host)
     com->addWidget(new QLabel(QStringLiteral("Czas trwania sygnału dźwiękowego "), gbCom_), row, 0);
     com->addLayout(signal, row++, 1);
     btnSaveCom_ = MakeButton(QStringLiteral("Zachowaj"), QStringLiteral("btnSaveCom"), gbCom_);
+    connect(btnSaveCom_, &QPushButton::clicked, this, &TfmParam::btnSaveComClick);
     com->addWidget(btnSaveCom_, row++, 1, Qt::AlignRight);
-    left->addWidget(gbCom_);
-    left->addStretch(1);
+    return gbCom_;
+}
 
+void TfmParam::buildRight(QVBoxLayout* right) {
     // The personalizer.
     auto* personalizer = new QGridLayout();
     personalizer->addWidget(new QLabel(QStringLiteral("Numer portu dla personalizatora COM"), this),
@@ -186,17 +185,14 @@ TfmParam::TfmParam(WindowHost& host)
     personalizer->addWidget(cbPrsnUsb_, 1, 1);
     right->addLayout(personalizer);
 
-    // The terminal definitions.
-    dbgCom_ = new DbGrid(dm_.QTmp, this);
+    // The terminal definitions, with "Dopisz" and "Usuń" under them.
+    dbgCom_ = new DbGrid(comDefs_.query(), this);
     dbgCom_->setObjectName(QStringLiteral("dbgCom"));
     dbgCom_->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridColumn port{
-        QStringLiteral("PORT"), QStringLiteral("Port"), 6, Qt::AlignRight | Qt::AlignVCenter, {}};
-    GridColumn nazwa{
-        QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 30, Qt::AlignLeft | Qt::AlignVCenter, {}};
-    GridColumn aktywny{QStringLiteral("AKTYWNY"), QStringLiteral("Aktywny"), 8,
-                       Qt::AlignLeft | Qt::AlignVCenter, &AktywnyText};
-    dbgCom_->setColumns({port, nazwa, aktywny});
+    dbgCom_->setColumns(
+        {RightColumn(portField, QStringLiteral("Port"), 6),
+         LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 30),
+         LeftColumn(QStringLiteral("AKTYWNY"), QStringLiteral("Aktywny"), 8, &AktywnyText)});
     dbgCom_->horizontalHeader()->setSortIndicatorShown(true);
     dbgCom_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     connect(dbgCom_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -208,6 +204,8 @@ TfmParam::TfmParam(WindowHost& host)
     auto* definitions = new QHBoxLayout();
     btnDopisz_ = MakeButton(QStringLiteral("Dopisz"), QStringLiteral("btnDopisz"), this);
     btnUsun_ = MakeButton(QStringLiteral("Usuń"), QStringLiteral("btnUsun"), this);
+    connect(btnDopisz_, &QPushButton::clicked, this, &TfmParam::btnDopiszClick);
+    connect(btnUsun_, &QPushButton::clicked, this, &TfmParam::btnUsunClick);
     definitions->addWidget(btnDopisz_);
     definitions->addWidget(btnUsun_);
     definitions->addStretch(1);
@@ -227,34 +225,21 @@ TfmParam::TfmParam(WindowHost& host)
     cbBlkWdnBzKmnkt_ = MakeCheck(QStringLiteral("Blokada wydania posiłku bez komunikatu"),
                                  QStringLiteral("cbBlkWdnBzKmnkt"), this);
     right->addWidget(cbBlkWdnBzKmnkt_);
+}
 
+QLayout* TfmParam::buildButtons() {
     auto* bottom = new QHBoxLayout();
     bottom->addStretch(1);
     btnSave_ = MakeButton(QStringLiteral("Zachowaj"), QStringLiteral("btnSave"), this);
-    btnWyjscie_ = MakeButton(QStringLiteral("Wyjście"), QStringLiteral("btnWyjscie"), this);
-    bottom->addWidget(btnSave_);
-    bottom->addWidget(btnWyjscie_);
-    column->addLayout(bottom);
-
-    connect(btnSaveCom_, &QPushButton::clicked, this, &TfmParam::btnSaveComClick);
     connect(btnSave_, &QPushButton::clicked, this, &TfmParam::btnSaveClick);
-    connect(btnDopisz_, &QPushButton::clicked, this, &TfmParam::btnDopiszClick);
-    connect(btnUsun_, &QPushButton::clicked, this, &TfmParam::btnUsunClick);
-    connect(btnWyjscie_, &QPushButton::clicked, this, &QWidget::close);
-    connect(cbRS485_, &QCheckBox::toggled, this, &TfmParam::cbRS485Click);
-    connect(cbTq700_, &QCheckBox::toggled, this, &TfmParam::cbTq700Click);
-    connect(cbPrsnUsb_, &QCheckBox::toggled, this, &TfmParam::cbPrsnUsbClick);
-    connect(cbWdnBzKmnkt_, &QCheckBox::toggled, this, &TfmParam::cbWdnBzKmnktClick);
-
-    cbRS485Click();
-    cbTq700Click();
-    cbPrsnUsbClick();
-    cbWdnBzKmnktClick();
+    bottom->addWidget(btnSave_);
+    bottom->addWidget(MakeExitButton(this, QStringLiteral("btnWyjscie"), this));
+    return bottom;
 }
 
 TfmParam::~TfmParam() {
     if (formShown_ && !closing_)
-        dm_.CloseQTmp();
+        comDefs_.close();
 }
 
 void TfmParam::showEvent(QShowEvent* event) {
@@ -271,12 +256,12 @@ void TfmParam::FormShow() {
     cbCpAkt_->setChecked(g.CPAKT);
     teObiadOd_->setTime(g.OBIAD_OD);
     teObiadDo_->setTime(g.OBIAD_DO);
-    SetItemIndex(rgSygnalWyd_, g.SYGNAL_WYD);
-    SetItemIndex(rgSygnalBlok_, g.SYGNAL_BLOK);
+    SetRadio(rgSygnalWyd_, g.SYGNAL_WYD);
+    SetRadio(rgSygnalBlok_, g.SYGNAL_BLOK);
     cbWdnBzKmnkt_->setChecked(g.WdnBzKmnkt);
     cbBlkWdnBzKmnkt_->setChecked(g.BlkWdnBzKmnkt);
     edProcentRzlWody_->setText(QString::number(g.ProcentRzlWody, 'f', 2));
-    dm_.OpenQTmp(QStringLiteral("select * from kzm_comdef"));
+    comDefs_.open();
     showDefinitions();
 }
 
@@ -285,50 +270,29 @@ void TfmParam::showDefinitions() {
     ComAfterScroll();
 }
 
-void TfmParam::reopenOn(int port, int numScan) {
-    fb::Query& q = dm_.QTmp;
-    dm_.ReOpenQ(q, portField, port);
-    if (numScan >= 0 && q.isOpen()) {
-        // Several terminals of one line share the port: the one with the number.
-        q.fetchAll();
-        const int portColumn = q.fieldByName(portField).index();
-        const int scanColumn = q.fieldByName(QStringLiteral("NUMSCAN")).index();
-        for (int r = 0; r < q.fetchedRows(); ++r)
-            if (q.value(r, portColumn).toInt() == port &&
-                q.value(r, scanColumn).toInt() == numScan) {
-                q.moveTo(r);
-                break;
-            }
-    }
-    showDefinitions();
-}
-
 void TfmParam::ComAfterScroll() {
     if (closing_)
         return;
-    const fb::Query& q = dm_.QTmp;
-    const bool hasRow = q.isOpen() && !q.isEmpty();
+    const bool hasRow = comDefs_.hasRow();
     btnSaveCom_->setEnabled(hasRow);
     btnUsun_->setEnabled(hasRow);
     if (hasRow) {
-        auto col = [&](const char* name) {
-            return q.fieldByName(QString::fromLatin1(name)).asInteger();
-        };
-        edNazwa_->setText(q.fieldByName(QStringLiteral("NAZWA")).asString());
-        sePort_->setValue(col("PORT"));
-        seNumScan_->setValue(col("NUMSCAN"));
-        seTimeoutR_->setValue(col("TIMEOUT_R"));
-        seTimeoutW_->setValue(col("TIMEOUT_W"));
-        seAlarm_->setValue(col("ALARM"));
+        const ComDefFields f = comDefs_.current();
+        edNazwa_->setText(f.nazwa);
+        sePort_->setValue(f.port);
+        seNumScan_->setValue(f.numScan);
+        seTimeoutR_->setValue(f.timeoutR);
+        seTimeoutW_->setValue(f.timeoutW);
+        seAlarm_->setValue(f.alarm);
         // The boxes show what is stored; the rules for the other fields apply below.
         loadingRow_ = true;
-        cbRS485_->setChecked(col("RS485") == 1);
-        cbTq700_->setChecked(col("TQ700") == 1);
+        cbRS485_->setChecked(f.rs485);
+        cbTq700_->setChecked(f.tq700);
         loadingRow_ = false;
-        cbNumInst3Zn_->setChecked(col("NUMINST3ZN") == 1);
-        cbAktywny_->setChecked(col("AKTYWNY") == 1);
-        cbBaseAlarm_->setChecked(col("BASE_ALARM") == 32);
-        rowSpeed_ = col("SPEED");
+        cbNumInst3Zn_->setChecked(f.numInst3Zn);
+        cbAktywny_->setChecked(f.aktywny);
+        cbBaseAlarm_->setChecked(f.baseAlarm == 32);
+        rowSpeed_ = f.speed;
         const int speed = cbSpeed_->findData(rowSpeed_);
         if (speed >= 0)
             cbSpeed_->setCurrentIndex(speed);
@@ -412,24 +376,19 @@ ParamFields TfmParam::paramFields() const {
 }
 
 void TfmParam::btnSaveComClick() {
-    if (!dm_.QTmp.isOpen() || dm_.QTmp.isEmpty())
-        return;
-    const int oldPort = dm_.QTmp.fieldByName(portField).asInteger();
-    const int oldNumScan = dm_.QTmp.fieldByName(QStringLiteral("NUMSCAN")).asInteger();
-    const ComDefFields f = comDefFields();
-    dm_.RunSQL(ComDefUpdateStatement(f, oldPort, oldNumScan));
-    reopenOn(f.port, f.numScan);
+    comDefs_.save(comDefFields());
+    showDefinitions();
 }
 
 void TfmParam::btnSaveClick() {
     const ParamFields f = paramFields();
     // The personalizer's port is taken only while the personalizer is in use.
-    if (f.cpakt && dm_.Jest(PersonalizerClashStatement(f.comp))) {
-        const QString terminal = dm_.MQReadString(
-            QStringLiteral("NAZWA"),
-            QStringLiteral("select nazwa from kzm_comdef where port=") + QString::number(f.comp));
-        ctx().s.ShowMessage(PersonalizerClashMessage(f.comp, terminal));
-        return;
+    if (f.cpakt) {
+        const QString clash = comDefs_.personalizerClash(f.comp);
+        if (!clash.isEmpty()) {
+            ctx().s.ShowMessage(clash);
+            return;
+        }
     }
     GlobalParams& g = ctx().params;
     TakeParams(f, g);
@@ -438,40 +397,24 @@ void TfmParam::btnSaveClick() {
 }
 
 void TfmParam::btnDopiszClick() {
-    // The definitions as they stand now, also those another workstation has added.
-    dm_.ReOpenQ(dm_.QTmp, portField, -1);
-    fb::Query& q = dm_.QTmp;
-    std::vector<int> used;
-    if (q.isOpen()) {
-        q.fetchAll();
-        const int column = q.fieldByName(portField).index();
-        for (int r = 0; r < q.fetchedRows(); ++r)
-            used.push_back(q.value(r, column).toInt());
-    }
     // Neither the saved nor the shown personalizer port, so that saving the parameters is not
     // refused once the personalizer is switched on.
-    const int port = NextFreePort(used, {ctx().params.COMP, seComp_->value()});
-    dm_.RunSQL(ComDefInsertStatement(NewComDef(port, ctx().params.NR_INSTALACJI)));
-    reopenOn(port);
+    comDefs_.add(ctx().params.NR_INSTALACJI, {ctx().params.COMP, seComp_->value()});
+    showDefinitions();
 }
 
 void TfmParam::btnUsunClick() {
-    fb::Query& q = dm_.QTmp;
-    if (!q.isOpen() || q.isEmpty())
+    if (!comDefs_.hasRow())
         return;
     if (!ctx().Ask(QStringLiteral("Czy naprawdę skasować?"), UwagaRed, true))
         return;
-    const int port = q.fieldByName(portField).asInteger();
-    const int numScan = q.fieldByName(QStringLiteral("NUMSCAN")).asInteger();
-    const int next = Tdmu::NextID(q, portField);
-    const int nextScan = q.fieldByName(QStringLiteral("NUMSCAN")).asInteger();
-    dm_.RunSQL(ComDefDeleteStatement(port, numScan));
-    reopenOn(next, nextScan);
+    comDefs_.remove();
+    showDefinitions();
 }
 
 void TfmParam::closeEvent(QCloseEvent* event) {
     closing_ = true;
-    dm_.CloseQTmp();
+    comDefs_.close();
     FunctionWindow::closeEvent(event);
 }
 

@@ -10,10 +10,12 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTimeEdit;
+class QVBoxLayout;
 
 namespace kzm {
 
@@ -48,12 +50,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QLayout* buildGeneral();
+    QWidget* buildTerminal();
+    void buildRight(QVBoxLayout* right);
+    QLayout* buildButtons();
     // Shows the shared query again after it was re-opened.
     void showDefinitions();
-    // Re-opens the definitions on the row of the port (and of the terminal number, when given).
-    void reopenOn(int port, int numScan = -1);
 
     Tdm& dm_;
+    ComDefList comDefs_;
     bool formShown_ = false;
     bool closing_ = false;
     bool loadingRow_ = false; // a definition's row is being shown
@@ -93,7 +98,6 @@ private:
     QButtonGroup* rgSygnalBlok_ = nullptr;
     QCheckBox* cbBlkWdnBzKmnkt_ = nullptr;
     QPushButton* btnSave_ = nullptr;
-    QPushButton* btnWyjscie_ = nullptr;
 };
 
 } // namespace kzm

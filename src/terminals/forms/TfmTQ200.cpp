@@ -36,7 +36,21 @@ TfmTQ200::TfmTQ200(WindowHost& host)
     : FunctionWindow(host, form, QStringLiteral("Praca z czytnikami kart TQ-200")),
       run_(host.ctx().s, host.ctx().dm, host.ctx().params, *this) {
     auto* column = new QVBoxLayout(this);
+    column->addLayout(buildRunBar());
+    column->addLayout(buildCounts());
+    column->addLayout(buildMiddle());
+    lbHistory_ = new QListWidget(this);
+    lbHistory_->setObjectName(QStringLiteral("lbHistoria"));
+    column->addWidget(lbHistory_, 1);
+    showDay();
+    run_.loadTerminals();
+    for (const RegistrationRun::Terminal& t : run_.terminals())
+        cbCzytnik_->addItem(QString::number(t.portNumber) + QStringLiteral("  ") + t.rec.name);
+    if (!run_.terminals().empty())
+        currentChanged(run_.current());
+}
 
+QLayout* TfmTQ200::buildRunBar() {
     // The run: lamp, date, start/stop, log switch.
     auto* top = new QHBoxLayout();
     lamp_ = new StatusLamp(lampOff, this);
@@ -54,8 +68,7 @@ TfmTQ200::TfmTQ200(WindowHost& host)
     btnRun_->setCheckable(true);
     connect(btnRun_, &QPushButton::clicked, this, [this] { run_.click(); });
     top->addWidget(btnRun_);
-    cbLog_ = new QCheckBox(QStringLiteral("Zapis historii pracy"), this);
-    cbLog_->setObjectName(QStringLiteral("cbLog"));
+    cbLog_ = MakeCheck(QStringLiteral("Zapis historii pracy"), QStringLiteral("cbLog"), this);
     cbLog_->setChecked(true);
     connect(cbLog_, &QCheckBox::toggled, this, [this](bool on) { run_.logReadings = on; });
     top->addWidget(cbLog_);
@@ -63,11 +76,11 @@ TfmTQ200::TfmTQ200(WindowHost& host)
     lbStan_->setObjectName(QStringLiteral("lbStan"));
     top->addWidget(lbStan_);
     top->addStretch(1);
-    auto* btnWyjscie = MakeButton(QStringLiteral("Wyjście"), QStringLiteral("btnWyjscie"), this);
-    connect(btnWyjscie, &QPushButton::clicked, this, &QWidget::close);
-    top->addWidget(btnWyjscie);
-    column->addLayout(top);
+    top->addWidget(MakeExitButton(this, QStringLiteral("btnWyjscie"), this));
+    return top;
+}
 
+QLayout* TfmTQ200::buildCounts() {
     // The day's counts.
     auto* counts = new QGridLayout();
     const char* titles[] = {"Śniadania", "Obiady", "Kolacje"};
@@ -89,9 +102,11 @@ TfmTQ200::TfmTQ200(WindowHost& host)
             counts->addWidget(box, r + 1, c + 1);
         }
     }
-    column->addLayout(counts);
+    return counts;
+}
 
-    // The terminal selector and the service panels.
+QLayout* TfmTQ200::buildMiddle() {
+    // The terminal selector and the clock panel.
     auto* middle = new QHBoxLayout();
     auto* gbCzytnik = new QGroupBox(QStringLiteral(" Czytnik "), this);
     auto* selectorRow = new QHBoxLayout(gbCzytnik);
@@ -105,9 +120,7 @@ TfmTQ200::TfmTQ200(WindowHost& host)
     gbService_ = new QGroupBox(QStringLiteral(" Zegar "), this);
     gbService_->setObjectName(QStringLiteral("pnSerwis"));
     auto* clock = new QHBoxLayout(gbService_);
-    edDate_ = new QDateEdit(gbService_);
-    edDate_->setObjectName(QStringLiteral("edData"));
-    edDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edDate_ = MakeDate(QStringLiteral("edData"), gbService_);
     edDate_->setCalendarPopup(true);
     auto* edTime = new QTimeEdit(QTime::currentTime(), gbService_);
     edTime->setObjectName(QStringLiteral("edCzas"));
@@ -116,13 +129,12 @@ TfmTQ200::TfmTQ200(WindowHost& host)
     clock->addWidget(edTime);
     middle->addWidget(gbService_);
     middle->addStretch(1);
-    column->addLayout(middle);
+    return middle;
+}
 
-    lbHistory_ = new QListWidget(this);
-    lbHistory_->setObjectName(QStringLiteral("lbHistoria"));
-    column->addWidget(lbHistory_, 1);
-
-    // Creation: the clock panel and date, the highlighted meal titles, the terminals.
+void TfmTQ200::showDay() {
+    // The clock panel's date and the day's title; the meals whose counting ran today
+    // highlighted.
     const QDate today = run_.env().today();
     edDate_->setDate(today);
     lbData_->setText(' ' + today.toString(QStringLiteral("dd.MM.yyyy")) + ' ');
@@ -135,11 +147,6 @@ TfmTQ200::TfmTQ200(WindowHost& host)
         p.setColor(QPalette::WindowText, titleHighlight);
         mealTitles_[static_cast<size_t>(c)]->setPalette(p);
     }
-    run_.loadTerminals();
-    for (const RegistrationRun::Terminal& t : run_.terminals())
-        cbCzytnik_->addItem(QString::number(t.portNumber) + QStringLiteral("  ") + t.rec.name);
-    if (!run_.terminals().empty())
-        currentChanged(run_.current());
 }
 
 TfmTQ200::~TfmTQ200() = default;

@@ -12,6 +12,7 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -52,6 +53,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLayout* buildRunBar();
+    QLayout* buildCounts();
+    QLayout* buildMiddle();
+    void showDay();
+
     void historyCleared() override;
     void historyAdded(const QString& line) override;
     void historyTrimmed(int keep) override;

@@ -6,8 +6,8 @@
 
 #include "db/Tdm.h"
 #include "lists/ListController.h"
-#include "lists/forms/ListWindow.h"
 #include "support/TestHost.h"
+#include "ui/ListWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -232,7 +232,8 @@ public:
         : ListWindow(host, QStringLiteral("fmProba"), QStringLiteral("Próba")) {
         ListPane& pane = addList(makeList<TwoChecks>(ctx().dm, *ctx().dmu), "dbg");
         addPanel(pane, QStringLiteral("pnEdit"));
-        addEdit(pane, QStringLiteral("Skrót"), QStringLiteral("edSkrot"), 5, true, skrot_);
+        bind(pane, QStringLiteral("Skrót"), MakeEdit(QStringLiteral("edSkrot"), pane.panel), skrot_,
+             {.maxLength = 5, .upper = true});
         placeList(pane, body());
     }
 

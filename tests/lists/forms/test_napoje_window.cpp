@@ -4,7 +4,7 @@
 
 #include "ListsFormsTest.h"
 
-#include "lists/forms/ListWindow.h"
+#include "ui/ListWindow.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 
 #include "ListsFormsTest.h"
 
-#include "lists/forms/ListWindow.h"
+#include "ui/ListWindow.h"
 
 #include <QDateEdit>
 #include <QDir>

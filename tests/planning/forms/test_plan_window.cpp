@@ -19,17 +19,23 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace kzm;
@@ -131,10 +137,14 @@ TEST_F(PlanWindowTest, AMonthIsMadeDayByDayOnTheGaugeAndEnteredIntoMarkedRows) {
     QObject::connect(gauge, &QProgressBar::valueChanged, [&](int v) { steps << v; });
     w->setPeriod({D("01.03.2025"), D("31.03.2025")});
     chooseUnit(w, 0);
+    QElapsedTimer clock;
+    clock.start();
     click(w, "btnOpen");
     EXPECT_EQ(gauge->maximum(), 31);
+    EXPECT_EQ(steps.first(), 0);
     EXPECT_EQ(steps.last(), 31);
-    EXPECT_EQ(steps.size(), 32) << "0 and one step a day";
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_LE(steps.size(), 3 + clock.elapsed() / 100) << "at most ten times a second";
     EXPECT_FALSE(gauge->isVisible());
     EXPECT_EQ(Rows("select count(*) from KZM_DANE"), QStringList({"124"}));
 
@@ -167,6 +177,68 @@ TEST_F(PlanWindowTest, AMonthIsMadeDayByDayOnTheGaugeAndEnteredIntoMarkedRows) {
     EXPECT_EQ(Rows("select DATA, POPRAWKA from KZM_DANE where NR_OPER=101 and POPRAWKA<>0"),
               QStringList({"01.03.2025|2"}));
     EXPECT_EQ(g->model()->index(0, 15).data().toString(), "S2");
+}
+
+// Clicks while a month is made: the main window's buttons, the hub's "Wyjście" and the window
+// system's close do nothing, and the plan window is there when the run ends.
+TEST_F(PlanWindowTest, ClicksDuringAMonthsMakingDoNothingAndTheWindowStays) {
+    QPointer<TfmPlan> w = open();
+    ASSERT_TRUE(w);
+    FunctionWindow* hub = main->functionWindow(FunctionSlot::Dane);
+    w->setPeriod({D("01.03.2025"), D("31.03.2025")});
+    chooseUnit(w, 0);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        clicked = true;
+        EXPECT_FALSE(main->button(FunctionSlot::Wykazy)->isEnabled());
+        QTest::mouseClick(main->button(FunctionSlot::Wykazy), Qt::LeftButton);
+        main->button(FunctionSlot::Dane)->click();
+        auto* exit = Child<QPushButton>(hub, "btnExit");
+        QTest::mouseClick(exit, Qt::LeftButton);
+        exit->click();
+        QTest::keyClick(w->findChild<DbGrid*>("dbgPlan"), Qt::Key_Delete);
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::sendEvent(main.get(), &close);
+        EXPECT_FALSE(Child<QPushButton>(main.get(), "btnPrzerwij")->isHidden())
+            << "the month can be stopped";
+    });
+    click(w, "btnOpen");
+    settle();
+    EXPECT_TRUE(clicked);
+    ASSERT_TRUE(w) << "the plan window outlived the clicks";
+    EXPECT_EQ(main->functionWindow(FunctionSlot::Dane), hub);
+    EXPECT_EQ(main->functionWindow(FunctionSlot::Wykazy), nullptr);
+    EXPECT_EQ(main->chCaption(), "Dane / Plan");
+    EXPECT_EQ(Rows("select count(*) from KZM_DANE"), QStringList({"124"}));
+    EXPECT_TRUE(main->button(FunctionSlot::Wykazy)->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(main.get(), "btnPrzerwij")->isHidden());
+    EXPECT_TRUE(main->isVisible());
+}
+
+// "Przerwij" while a month is made: the days made so far stay, and the box says up to which.
+TEST_F(PlanWindowTest, PrzerwijKeepsTheDaysMadeAndSaysUpToWhich) {
+    TfmPlan* w = open();
+    ASSERT_TRUE(w);
+    w->setPeriod({D("01.03.2025"), D("31.03.2025")});
+    chooseUnit(w, 0);
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(Child<QPushButton>(main.get(), "btnPrzerwij"), Qt::LeftButton);
+    });
+    QString shown;
+    {
+        testdb::WhenModal box([&](QWidget* m) {
+            shown = static_cast<QMessageBox*>(m)->text();
+            static_cast<QMessageBox*>(m)->accept();
+        });
+        click(w, "btnOpen");
+    }
+    EXPECT_EQ(shown, "Plan utworzono do dnia 01.03.2025");
+    EXPECT_EQ(Rows("select distinct DATA from KZM_DANE"), QStringList({"01.03.2025"}));
+    EXPECT_EQ(Rows("select count(*) from KZM_DANE"), QStringList({"4"}));
+    EXPECT_EQ(gridRows(find<DbGrid>(w, "dbgPlan")),
+              QStringList({"101 01.03.2025 (red)", "102 01.03.2025 (red)"}))
+        << "the unit's plan shown as after a whole run";
 }
 
 TEST_F(PlanWindowTest, DeletesOnlyAfterTheQuestion) {

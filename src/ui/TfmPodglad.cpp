@@ -1,4 +1,4 @@
-#include "report/forms/TfmPodglad.h"
+#include "ui/TfmPodglad.h"
 
 #include "core/Session.h"
 #include "report/Printing.h"
@@ -10,7 +10,12 @@
 #include <QHash>
 #include <QPrinter>
 
-namespace kzm::report {
+namespace kzm {
+
+using report::PageModel;
+using report::PaperOf;
+using report::PrintPages;
+using report::WritePdf;
 
 namespace {
 
@@ -83,4 +88,4 @@ QString PokazRaport(AppContext& ctx, PageModel model, QWidget* parent) {
     return preview.pdfFile();
 }
 
-} // namespace kzm::report
+} // namespace kzm

@@ -1,4 +1,4 @@
-#include "lists/forms/GridBoxes.h"
+#include "ui/GridBoxes.h"
 
 #include "ui/DbGrid.h"
 

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "lists/ListController.h"
+#include "ui/Actions.h"
 #include "ui/AppContext.h"
 #include "ui/DbGrid.h"
+#include "ui/FieldBinding.h"
+#include "ui/FormKit.h"
 #include "ui/FunctionWindow.h"
 #include "ui/GridModel.h"
 
 #include <QBoxLayout>
 #include <QColor>
-#include <QDate>
-#include <QPalette>
+#include <QLineEdit>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,11 +19,9 @@
 #include <vector>
 
 class QAction;
-class QCheckBox;
-class QDateEdit;
+class QButtonGroup;
 class QFrame;
 class QGridLayout;
-class QLineEdit;
 class QPushButton;
 
 namespace kzm {
@@ -57,13 +57,13 @@ struct ListPane {
     QWidget* tabTo = nullptr;
 
     QGridLayout* fieldLayout = nullptr;
-    QPalette normalPalette;
 };
 
-// The view every list window derives from: its lists' grids with their keys, context menus and
-// edit panels, "Wyjście" above and "Dopisz", "Popraw", "Usuń" below, the boxes that present
-// what the lists' actions came to, the active grid's colour and the host's key handler. The
-// lists decide; a window states its lists, columns and fields.
+// The view every list window derives from: its lists' grids with their keys (Insert, Enter and
+// Delete in the grid), context menus and edit panels, "Wyjście" above and "Dopisz", "Popraw",
+// "Usuń" below, the boxes that present what the lists' actions came to, the active grid's
+// colour and the host's key handler. The lists decide; a window states its lists, columns and
+// fields, each field bound to a value of its list's fields by one call of `bind`.
 class ListWindow : public FunctionWindow {
     Q_OBJECT
 public:
@@ -71,7 +71,7 @@ public:
     ~ListWindow() override;
 
     // The background of the grid that has, or last had, the focus.
-    static const QColor activeGridColour;
+    static inline const QColor& activeGridColour = kzm::activeGridColour;
 
 protected:
     // The actions of a list, as its keys, buttons and menu run them.
@@ -93,13 +93,28 @@ protected:
     QFrame* addPanel(ListPane& pane, const QString& name);
     // A labelled field of the panel; an empty label lets the field take the whole row.
     void addField(ListPane& pane, const QString& label, QWidget* field);
-    // Fields of the panel bound to a value of the list's fields. A line of text holds at most
-    // `maxLength` characters, in upper case when `upper`.
-    QLineEdit* addEdit(ListPane& pane, const QString& label, const QString& name, int maxLength,
-                       bool upper, QString& value);
-    QCheckBox* addCheck(ListPane& pane, const QString& text, const QString& name, bool& value);
-    // A day, shown and typed as dd.MM.yyyy.
-    QDateEdit* addDate(ListPane& pane, const QString& label, const QString& name, QDate& value);
+    // A field of the panel bound to a value of the list's fields (see BindValue for the kinds).
+    template <class Field, class Value>
+    Field* bind(ListPane& pane, const QString& label, Field* field, Value& value) {
+        addField(pane, label, field);
+        addBinding(pane, BindValue(field, value));
+        return field;
+    }
+    // A line of text bound to a value, with what it accepts.
+    QLineEdit* bind(ListPane& pane, const QString& label, QLineEdit* edit, QString& value,
+                    const TextRule& rule) {
+        ApplyRule(edit, rule);
+        return bind(pane, label, edit, value);
+    }
+    // Option buttons in a holder of the panel bound to a value; their group.
+    QButtonGroup* bindOptions(ListPane& pane, const QString& label, QWidget* holder,
+                              const std::vector<RadioItem>& items, int& value,
+                              Qt::Orientation orientation = Qt::Horizontal);
+    // What a field shows and takes beyond its binding: run with the panel's fields.
+    void addBinding(ListPane& pane, const Binding& binding);
+    // A grid of the panel to choose a row of a list from, bound to the value.
+    ChoiceGrid* bindChoice(ListPane& pane, const QString& label, const QString& name,
+                           ListController& list, std::vector<GridColumn> columns, int& value);
     // The grid, the panel and a row of "Dopisz", "Popraw", "Usuń" for the list, one under the
     // other.
     void placeList(ListPane& pane, QBoxLayout* layout);
@@ -119,6 +134,8 @@ protected:
     void setEscapeOnPress(bool on) { escapeOnPress_ = on; }
 
     ListPane* activePane() const { return active_; }
+    // The actions of the window's tables.
+    ActionTable& actions() { return actions_; }
     void setActivePane(ListPane& pane);
     // The lists' state moved on (a re-open, another row): grids, panels and actions follow.
     void listsChanged();
@@ -170,10 +187,10 @@ private:
     std::vector<std::unique_ptr<ListController>> lists_;
     std::vector<std::unique_ptr<ListPane>> panes_;
     std::vector<ButtonRow> buttonRows_;
+    ActionTable actions_;
     ListPane* active_ = nullptr;
     QHBoxLayout* topBar_ = nullptr;
     QVBoxLayout* body_ = nullptr;
-    QAction* aClose_ = nullptr;
     bool takesKeys_ = false;
     bool escapeOnPress_ = false;
     bool escapePressed_ = false;

@@ -1,6 +1,7 @@
-// The plan window's period: stepping by days and by months, and the months a period touches.
+// Periods of days: the plan's steps by days and by months, the month buttons of the other
+// windows, and the months a period touches.
 
-#include "planning/Period.h"
+#include "core/Period.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,28 @@ TEST(Period, StepsByMonthOrByDay) {
     for (const auto& c : cases) {
         const Period p = StepPeriod({D(c.od), D(c.dd)}, c.step, c.months);
         EXPECT_EQ(p, (Period{D(c.newOd), D(c.newDo)})) << c.od << " " << c.step << " " << c.months;
+    }
+}
+
+TEST(Period, TheMonthButtonsMoveBothDaysAMonthAndWidenThemToWholeMonths) {
+    const struct {
+        const char* od;
+        const char* dd;
+        int step;
+        const char* newOd;
+        const char* newDo;
+    } cases[] = {
+        {"31.01.2025", "31.01.2025", 1, "01.02.2025", "28.02.2025"},
+        {"31.01.2024", "31.01.2024", 1, "01.02.2024", "29.02.2024"},
+        {"15.01.2025", "10.02.2025", 1, "01.02.2025", "31.03.2025"},
+        {"15.01.2025", "10.02.2025", -1, "01.12.2024", "31.01.2025"},
+        {"31.03.2025", "31.03.2025", -1, "01.02.2025", "28.02.2025"},
+        {"01.12.2025", "31.12.2025", 1, "01.01.2026", "31.01.2026"},
+        {"01.01.2026", "31.01.2026", -1, "01.12.2025", "31.12.2025"},
+    };
+    for (const auto& c : cases) {
+        const Period p = MonthStep({D(c.od), D(c.dd)}, c.step);
+        EXPECT_EQ(p, (Period{D(c.newOd), D(c.newDo)})) << c.od << "-" << c.dd << " " << c.step;
     }
 }
 

@@ -1,14 +1,11 @@
-#include "lists/forms/ListWindow.h"
+#include "ui/ListWindow.h"
 
 #include "core/Session.h"
-#include "ui/FormKit.h"
 #include "ui/WindowHost.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,8 +23,6 @@
 
 namespace kzm {
 
-const QColor ListWindow::activeGridColour{255, 243, 213};
-
 ListActionNames PlainActionNames() {
     return {QStringLiteral("aInsert"), QStringLiteral("aEdit"), QStringLiteral("aDelete"),
             QStringLiteral("aSave"), QStringLiteral("aCancel")};
@@ -35,24 +30,6 @@ ListActionNames PlainActionNames() {
 
 namespace {
 
-QAction* MakeAction(const QString& text, const QString& name, QObject* parent) {
-    auto* a = new QAction(text, parent);
-    a->setObjectName(name);
-    return a;
-}
-
-// A button that runs an action and is enabled and shown as the action is.
-void LinkButton(QPushButton* button, QAction* action) {
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    const auto follow = [button, action] {
-        button->setEnabled(action->isEnabled());
-        button->setVisible(action->isVisible());
-    };
-    QObject::connect(action, &QAction::changed, button, follow);
-    follow();
-}
-
-// A message as a box shows it: line by line, without the line break that ends it.
 bool PanelOpen(const ListController& list) {
     return list.mode() == ListMode::Adding || list.mode() == ListMode::Editing;
 }
@@ -67,18 +44,20 @@ ListWindow::ListWindow(WindowHost& host, const QString& componentName, const QSt
     body_ = new QVBoxLayout();
     column->addLayout(body_, 1);
 
-    aClose_ = MakeAction(QStringLiteral("Wyjście"), QStringLiteral("aClose"), this);
-    connect(aClose_, &QAction::triggered, this, &QWidget::close);
-    QPushButton* exit = MakeButton(QStringLiteral("Wyjście"), QStringLiteral("btnWyjscie"), this);
-    LinkButton(exit, aClose_);
-    topBar_->addWidget(exit);
+    actions_.add(this,
+                 {{QStringLiteral("aClose"), QStringLiteral("Wyjście"), [this] { close(); }}});
+    topBar_->addWidget(
+        actions_.button(QStringLiteral("aClose"), QStringLiteral("btnWyjscie"), this));
     topBar_->addStretch(1);
 }
 
 ListWindow::~ListWindow() {
-    // The grids' models listen to the lists' queries: they go before the lists do.
-    for (const auto& p : panes_)
-        delete p->grid;
+    // The lists go after this: their grids then show nothing, and the window hears no more of
+    // them.
+    for (const auto& p : panes_) {
+        p->grid->model()->disconnect(this);
+        p->grid->selectionModel()->disconnect(this);
+    }
 }
 
 ListPane& ListWindow::addList(ListController& list, const QString& gridName,
@@ -89,31 +68,51 @@ ListPane& ListWindow::addList(ListController& list, const QString& gridName,
     p.grid->setObjectName(gridName);
     p.grid->setSelectionMode(QAbstractItemView::SingleSelection);
     p.grid->horizontalHeader()->setHighlightSections(false);
-    p.normalPalette = p.grid->palette();
     p.grid->installEventFilter(this);
     if (panes_.size() == 1)
         setFocusProxy(p.grid);
 
-    p.aInsert = MakeAction(QStringLiteral("Dopisz"), names.insert, this);
-    p.aEdit = MakeAction(QStringLiteral("Popraw"), names.edit, this);
-    p.aDelete = MakeAction(QStringLiteral("Usuń"), names.remove, this);
-    p.aSave = MakeAction(QStringLiteral("Zapamiętaj"), names.save, this);
-    p.aCancel = MakeAction(QStringLiteral("Rezygnacja"), names.cancel, this);
-    connect(p.aInsert, &QAction::triggered, this, [this, &p] { aInsertExecute(p); });
-    connect(p.aEdit, &QAction::triggered, this, [this, &p] { aEditExecute(p); });
-    connect(p.aDelete, &QAction::triggered, this, [this, &p] { aDeleteExecute(p); });
-    connect(p.aSave, &QAction::triggered, this, [this, &p] { aSaveExecute(p); });
-    connect(p.aCancel, &QAction::triggered, this, [this, &p] { aCancelExecute(p); });
+    // Insert, Enter and Delete in the grid; the grid's menu, when it offers all three.
+    const auto may = [this, &p](ListController::Action action) {
+        return p.list.mode() == ListMode::Browsing && !locked(p) && p.list.offers(action);
+    };
+    const std::vector<QAction*> grid = actions_.add(
+        p.grid,
+        {{names.insert,
+          QStringLiteral("Dopisz"),
+          [this, &p] { aInsertExecute(p); },
+          {QKeySequence(Qt::Key_Insert)},
+          [&p, may] { return may(ListController::Insert) && p.list.query().isOpen(); }},
+         {names.edit,
+          QStringLiteral("Popraw"),
+          [this, &p] { aEditExecute(p); },
+          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+          [&p, may] { return may(ListController::Edit) && p.list.hasRows(); }},
+         {names.remove,
+          QStringLiteral("Usuń"),
+          [this, &p] { aDeleteExecute(p); },
+          {QKeySequence(Qt::Key_Delete)},
+          [&p, may] { return may(ListController::Delete) && p.list.hasRows(); }}},
+        Qt::WidgetShortcut);
+    const auto panelOpen = [&p] { return PanelOpen(p.list); };
+    const std::vector<QAction*> panel = actions_.add(
+        this,
+        {{names.save, QStringLiteral("Zapamiętaj"), [this, &p] { aSaveExecute(p); }, {}, panelOpen},
+         {names.cancel,
+          QStringLiteral("Rezygnacja"),
+          [this, &p] { aCancelExecute(p); },
+          {},
+          panelOpen}});
+    p.aInsert = grid[0];
+    p.aEdit = grid[1];
+    p.aDelete = grid[2];
+    p.aSave = panel[0];
+    p.aCancel = panel[1];
     p.aInsert->setVisible(list.offers(ListController::Insert));
     p.aEdit->setVisible(list.offers(ListController::Edit));
     p.aDelete->setVisible(list.offers(ListController::Delete));
-
-    if (list.offers(ListController::AllActions)) {
-        p.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-        p.grid->addActions({p.aInsert, p.aEdit, p.aDelete});
-    } else {
-        p.grid->setContextMenuPolicy(Qt::NoContextMenu);
-    }
+    p.grid->setContextMenuPolicy(list.offers(ListController::AllActions) ? Qt::ActionsContextMenu
+                                                                         : Qt::NoContextMenu);
     connect(p.grid, &DbGrid::rowActivated, p.aEdit, &QAction::trigger);
     connect(p.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, &p](const QModelIndex& current) {
@@ -162,40 +161,25 @@ void ListWindow::addField(ListPane& p, const QString& label, QWidget* field) {
     field->installEventFilter(this);
 }
 
-QLineEdit* ListWindow::addEdit(ListPane& p, const QString& label, const QString& name,
-                               int maxLength, bool upper, QString& value) {
-    QLineEdit* edit = MakeEdit(name, p.panel);
-    edit->setMaxLength(maxLength);
-    // Wide enough for its longest text in capitals.
-    edit->setMinimumWidth(
-        edit->fontMetrics().horizontalAdvance(QString(std::min(maxLength, 30), u'N')) + 12);
-    if (upper)
-        ForceCase(edit, true);
-    addField(p, label, edit);
-    p.showFields.push_back([edit, &value] { edit->setText(value); });
-    p.takeFields.push_back([edit, &value] { value = edit->text(); });
-    return edit;
+void ListWindow::addBinding(ListPane& p, const Binding& binding) {
+    p.showFields.push_back(binding.show);
+    p.takeFields.push_back(binding.take);
 }
 
-QCheckBox* ListWindow::addCheck(ListPane& p, const QString& text, const QString& name,
-                                bool& value) {
-    QCheckBox* check = MakeCheck(text, name, p.panel);
-    addField(p, QString(), check);
-    p.showFields.push_back([check, &value] { check->setChecked(value); });
-    p.takeFields.push_back([check, &value] { value = check->isChecked(); });
-    return check;
+QButtonGroup* ListWindow::bindOptions(ListPane& p, const QString& label, QWidget* holder,
+                                      const std::vector<RadioItem>& items, int& value,
+                                      Qt::Orientation orientation) {
+    QButtonGroup* group = MakeRadios(holder, items, orientation);
+    addField(p, label, holder);
+    addBinding(p, BindValue(group, value));
+    return group;
 }
 
-QDateEdit* ListWindow::addDate(ListPane& p, const QString& label, const QString& name,
-                               QDate& value) {
-    auto* date = new QDateEdit(QDate::currentDate(), p.panel);
-    date->setObjectName(name);
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date->setCalendarPopup(true);
-    addField(p, label, date);
-    p.showFields.push_back([date, &value] { date->setDate(value); });
-    p.takeFields.push_back([date, &value] { value = date->date(); });
-    return date;
+ChoiceGrid* ListWindow::bindChoice(ListPane& p, const QString& label, const QString& name,
+                                   ListController& list, std::vector<GridColumn> columns,
+                                   int& value) {
+    constexpr int rows = 5;
+    return bind(p, label, new ChoiceGrid(list, name, std::move(columns), rows, p.panel), value);
 }
 
 void ListWindow::placeList(ListPane& p, QBoxLayout* layout) {
@@ -246,14 +230,8 @@ ListPane* ListWindow::paneOf(const QObject* grid) const {
 
 void ListWindow::setActivePane(ListPane& pane) {
     active_ = &pane;
-    for (const auto& p : panes_) {
-        QPalette palette = p->normalPalette;
-        if (p.get() == active_) {
-            palette.setColor(QPalette::Base, activeGridColour);
-            palette.setColor(QPalette::AlternateBase, activeGridColour.darker(106));
-        }
-        p->grid->setPalette(palette);
-    }
+    for (const auto& p : panes_)
+        PaintActive(p->grid, p.get() == active_);
     updateActions();
 }
 
@@ -276,15 +254,7 @@ void ListWindow::listsChanged() {
 }
 
 void ListWindow::updateActions() {
-    for (const auto& p : panes_) {
-        const ListController& l = p->list;
-        const bool browsing = l.mode() == ListMode::Browsing && !locked(*p);
-        p->aInsert->setEnabled(browsing && l.offers(ListController::Insert) && l.query().isOpen());
-        p->aEdit->setEnabled(browsing && l.offers(ListController::Edit) && l.hasRows());
-        p->aDelete->setEnabled(browsing && l.offers(ListController::Delete) && l.hasRows());
-        p->aSave->setEnabled(PanelOpen(l));
-        p->aCancel->setEnabled(PanelOpen(l));
-    }
+    actions_.update();
     for (const ButtonRow& b : buttonRows_) {
         const ListPane* p = b.pane ? b.pane : active_;
         const std::pair<QPushButton*, QAction*> links[] = {{b.insert, p ? p->aInsert : nullptr},
@@ -476,24 +446,10 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (active_ != p)
             setActivePane(*p);
-    } else if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Insert:
-            p->aInsert->trigger();
-            return true;
-        case Qt::Key_Delete:
-            p->aDelete->trigger();
-            return true;
-        case Qt::Key_Tab:
-            if (p->tabTo) {
-                p->tabTo->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
+    } else if (event->type() == QEvent::KeyPress && p->tabTo &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+        p->tabTo->setFocus(Qt::TabFocusReason);
+        return true;
     }
     return FunctionWindow::eventFilter(watched, event);
 }

@@ -1,11 +1,11 @@
 #include "report/Export.h"
 #include "report/ListLayout.h"
 #include "report/Printing.h"
-#include "report/forms/TfmPodglad.h"
 #include "support/CatalogueDb.h"
 #include "support/QtPrint.h"
 #include "support/WhenModal.h"
 #include "ui/AppContext.h"
+#include "ui/TfmPodglad.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace kzm::report;
+using kzm::PokazRaport;
+using kzm::TfmPodglad;
 
 namespace {
 
