@@ -1,10 +1,17 @@
+#include "core/Win1250.h"
+#include "db/Tdmu.h"
 #include "report/Export.h"
 #include "report/ListLayout.h"
 #include "report/Printing.h"
 #include "support/CatalogueDb.h"
 #include "support/QtPrint.h"
+#include "support/TestHost.h"
 #include "support/WhenModal.h"
+#include "support/Widgets.h"
+#include "support/XlsReader.h"
 #include "ui/AppContext.h"
+#include "ui/FunctionWindow.h"
+#include "ui/OutputBar.h"
 #include "ui/TfmPodglad.h"
 
 #include <QAction>
@@ -12,6 +19,7 @@
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace kzm::report;
@@ -150,6 +158,76 @@ TEST_F(PrintedListTest, PdfEntryWritesTheFileInTmpAndSaysWhere) {
     EXPECT_TRUE(pdfText(file).contains(QStringLiteral("Żółkiewski Łukasz")));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Wydruk zapisano w pliku ") + file);
+}
+
+// A work window's print and export buttons: the window's report to the preview on the PDF
+// entry, and its query's rows to a text file and to a workbook, read back.
+TEST_F(PrintedListTest, TheOutputBarPrintsTheWindowsReportAndExportsItsRows) {
+    kzm::AppContext ctx(s, dm);
+    ctx.dmu = std::make_unique<kzm::Tdmu>(dm);
+    ctx.printers = {kzm::AppContext::pdfPrinterName()};
+    ctx.selectedPrinter = 0;
+    testdb::TestHost host(ctx);
+    auto* w = new kzm::FunctionWindow(host, QStringLiteral("fmProba"), QStringLiteral("Próba"));
+    auto* bar = new kzm::OutputBar(*w, w);
+    bool empty = true;
+    QPushButton* print = bar->addPrint(QStringLiteral("Wydruk"), QStringLiteral("btnWydruk"),
+                                       [&]() -> std::optional<PageModel> {
+                                           if (empty)
+                                               return std::nullopt;
+                                           return persons();
+                                       });
+    fb::Transaction tr(dm.IBBaza);
+    fb::Query q(tr);
+    q.setSql(QStringLiteral("select NR_OPER, NAZWISKO from KZM_KART order by NR_OPER"));
+    const QString csv = home.path() + QStringLiteral("/osoby.csv");
+    const QString xls = home.path() + QStringLiteral("/osoby.xls");
+    QPushButton* toCsv =
+        bar->addExport(QStringLiteral("Do pliku"), QStringLiteral("btnCsv"),
+                       {kzm::OutputBar::Format::Csv, [&] { return &q; }, [&] { return csv; }});
+    QPushButton* toXls =
+        bar->addExport(QStringLiteral("Do arkusza"), QStringLiteral("btnXls"),
+                       {kzm::OutputBar::Format::Xls, [&] { return &q; }, [&] { return xls; },
+                        [] { return QStringLiteral("Osoby"); }});
+    w->show();
+
+    // Nothing to print, nothing to export: nothing happens.
+    print->click();
+    toCsv->click();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(QFile::exists(csv));
+
+    empty = false;
+    {
+        testdb::WhenModal close([](QWidget* preview) { static_cast<QDialog*>(preview)->reject(); });
+        print->click();
+        EXPECT_TRUE(close.ran()) << "the preview opened";
+    }
+    ASSERT_EQ(shown.size(), 1);
+    const QString pdf = shown[0].mid(QStringLiteral("Wydruk zapisano w pliku ").size());
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Gęślarz Ździsław")));
+
+    q.open();
+    toCsv->click();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = kzm::FromWin1250(f.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0), QStringLiteral("NR_OPER\tNAZWISKO\t"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("1000\t'Żółkiewski Łukasz'\t"));
+    EXPECT_EQ(lines.size(), 9) << "the heading, seven persons and the end of the last line";
+
+    toXls->click();
+    const XlsRead read = ReadXls(xls);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    const auto cell = [&](int r, int c) {
+        const auto it = read.cells.find({r, c});
+        return it == read.cells.end() ? QString() : it->second.value(u"value").toString();
+    };
+    EXPECT_EQ(cell(0, 0), "Osoby");
+    EXPECT_EQ(cell(2, 1), "NAZWISKO");
+    EXPECT_EQ(cell(9, 1), "Nowak Źenon");
+    EXPECT_TRUE(w->isEnabled());
+    w->close();
 }
 
 TEST_F(PrintedListTest, AdminToolPrintsTheListOfPersons) {

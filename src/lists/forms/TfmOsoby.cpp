@@ -5,12 +5,12 @@
 #include "lists/OsobyList.h"
 #include "ui/FormKit.h"
 #include "ui/TfmUwaga.h"
+#include "ui/UnitChooser.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
@@ -54,11 +54,6 @@ QString StawkaWodyText(const fb::Value& v) {
 
 QString CywilText(const fb::Value& v) {
     return v.isNull() || v.toInt() == 0 ? QString() : QStringLiteral("✓");
-}
-
-// A unit of the unit filter: its number's last two characters right-aligned, "." and its name.
-QString JednostkaText(const QString& numer, const QString& nazwa) {
-    return numer.right(2).rightJustified(2, u' ') + u'.' + nazwa.trimmed();
 }
 
 // " Stawka żywnościowa ": "Bez stawki" (0), "Stawka 020" (20), "Stawka 030" (30).
@@ -224,10 +219,8 @@ QWidget* TfmOsoby::makeTopBar() {
     row->addWidget(last);
     row->addSpacing(16);
 
-    cmbJedn_ = new QComboBox(bar);
-    cmbJedn_->setObjectName(QStringLiteral("cmbJedn"));
-    cmbJedn_->setMinimumContentsLength(24);
-    connect(cmbJedn_, &QComboBox::activated, this, &TfmOsoby::cmbJednCloseUp);
+    cmbJedn_ = new UnitChooser(UnitChooser::Entries::Filter, true, QStringLiteral("cmbJedn"), bar);
+    connect(cmbJedn_, &UnitChooser::chosen, this, &TfmOsoby::cmbJednCloseUp);
     auto* jednLabel = new QLabel(QStringLiteral("Jednostka"), bar);
     jednLabel->setBuddy(cmbJedn_);
     row->addWidget(jednLabel);
@@ -303,31 +296,8 @@ void TfmOsoby::openLists() {
         for (int r = 0; r < ranks.fetchedRows(); ++r)
             skroty_.insert(ranks.value(r, id).toInt(), ranks.value(r, skrot).toString().trimmed());
     }
-    fillJednostki();
+    cmbJedn_->fill(ctx().dm);
     osoby_.open();
-}
-
-void TfmOsoby::fillJednostki() {
-    std::vector<std::pair<QString, int>> units;
-    fb::Query& q = jednostki_.query();
-    if (q.isOpen()) {
-        q.fetchAll();
-        const int id = q.fieldByName(QStringLiteral("ID")).index();
-        const int numer = q.fieldByName(QStringLiteral("NUMER")).index();
-        const int nazwa = q.fieldByName(QStringLiteral("NAZWA")).index();
-        for (int r = 0; r < q.fetchedRows(); ++r)
-            units.emplace_back(
-                JednostkaText(q.value(r, numer).toString(), q.value(r, nazwa).toString()),
-                q.value(r, id).toInt());
-        q.first();
-    }
-    std::stable_sort(units.begin(), units.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    cmbJedn_->clear();
-    cmbJedn_->addItem(QStringLiteral("Wszyscy"), -1);
-    for (const auto& [text, id] : units)
-        cmbJedn_->addItem(text, id);
-    cmbJedn_->setCurrentIndex(0);
 }
 
 void TfmOsoby::closeEvent(QCloseEvent* event) {
@@ -385,11 +355,11 @@ void TfmOsoby::moveToEnd(bool last) {
         persons_.grid->setFocus();
 }
 
-void TfmOsoby::cmbJednCloseUp(int index) {
+void TfmOsoby::cmbJednCloseUp(int unit) {
     aCancelExecute(persons_);
     aCancelExecute(assignments_);
     lbeFiltr_->clear();
-    osoby_.FiltrJednostki(cmbJedn_->itemData(index).toInt());
+    osoby_.FiltrJednostki(unit);
     listsChanged();
 }
 

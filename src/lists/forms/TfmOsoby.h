@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QString>
 
-class QComboBox;
 class QDateEdit;
 class QLayout;
 class QLineEdit;
@@ -15,6 +14,7 @@ class QPushButton;
 namespace kzm {
 
 class OsobyList;
+class UnitChooser;
 
 // The persons window: the persons with their unit, rank and rates, filtered by unit or by a
 // text, the person panel, the history of the current person's assignments with its own panel,
@@ -48,8 +48,7 @@ private:
     QLayout* makePersons();
     QWidget* makeHistory();
 
-    void fillJednostki();
-    void cmbJednCloseUp(int index);
+    void cmbJednCloseUp(int unit);
     void filtruj(const QString& text);
     void moveToEnd(bool last);
     void BitBtn8Click(); // "wszystkim"
@@ -68,7 +67,7 @@ private:
     QHash<int, QString> skroty_;
     std::vector<DbGrid*> choiceGrids_;
 
-    QComboBox* cmbJedn_ = nullptr;
+    UnitChooser* cmbJedn_ = nullptr;
     QLineEdit* lbeFiltr_ = nullptr;
     QLineEdit* edNrIdent_ = nullptr;
     QPushButton* btnIdent_ = nullptr;
