@@ -336,6 +336,10 @@ void TfmMain::OpenFunction(FunctionSlot slot) {
         return;
     }
     CloseLastForm();
+    // A window busy with its work stays, and nothing opens over it.
+    for (FunctionWindow* w : openWindows())
+        if (w->isWorking())
+            return;
     ref = factories_[i](*this);
     if (slot == FunctionSlot::Parametry)
         ref->setWindowTitle(buttons_[i]->text());

@@ -31,8 +31,9 @@ public:
     // The window's help page (F1, the help button).
     void showHelp();
 
-    // Long work of the window runs: the window refuses to close until it ended.
-    bool isWorking() const { return working_ > 0; }
+    // Long work of the window (or of a window of its own) runs: the window refuses to close
+    // until it ended.
+    virtual bool isWorking() const { return working_ > 0; }
     void setWorking(bool on) { working_ += on ? 1 : -1; }
 
 protected:

@@ -110,6 +110,9 @@ void HubWindow::OpenSlot(int slot) {
         windows_[i]->close();
     }
     CloseChildren();
+    // A window busy with its work stays, and nothing opens over it.
+    if (isWorking())
+        return;
 
     FunctionWindow* w = factories_[i](*this, QString::fromUtf8(e.caption));
     windows_[i] = w;
@@ -157,7 +160,19 @@ void HubWindow::showEvent(QShowEvent* event) {
     btnExit_->setFocus();
 }
 
+bool HubWindow::isWorking() const {
+    return FunctionWindow::isWorking() ||
+           std::any_of(windows_.begin(), windows_.end(), [](const QPointer<FunctionWindow>& w) {
+               return IsOpen(w) && w->isWorking();
+           });
+}
+
 void HubWindow::closeEvent(QCloseEvent* event) {
+    // A window busy with its work keeps its hub.
+    if (isWorking()) {
+        event->ignore();
+        return;
+    }
     CloseChildren();
     FunctionWindow::closeEvent(event);
     if (event->isAccepted())

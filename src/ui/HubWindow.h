@@ -56,6 +56,8 @@ public:
 
     // Closes every open window of the hub, in the hub's closing order; the hub stays open.
     void CloseChildren() override;
+    // The hub works while a window of it does.
+    bool isWorking() const override;
 
     // The width of the button column: at least this, more when a button's caption needs it.
     static constexpr int columnWidth = 110;

@@ -2,16 +2,14 @@
 // windows, and the months a period touches.
 
 #include "core/Period.h"
+#include "support/Day.h"
 
 #include <gtest/gtest.h>
 
 using namespace kzm;
+using testdb::D;
 
 namespace {
-
-QDate D(const char* text) {
-    return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd.MM.yyyy"));
-}
 
 TEST(Period, StepsByMonthOrByDay) {
     const struct {

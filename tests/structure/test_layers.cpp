@@ -30,7 +30,7 @@ int Layer(const QString& folder) {
         return 2;
     static const QStringList logic = {QStringLiteral("report"),    QStringLiteral("terminals"),
                                       QStringLiteral("lists"),     QStringLiteral("planning"),
-                                      QStringLiteral("reports"),   QStringLiteral("maintenance"),
+                                      QStringLiteral("printouts"), QStringLiteral("maintenance"),
                                       QStringLiteral("settlement")};
     if (logic.contains(top))
         return 3;

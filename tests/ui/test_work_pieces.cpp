@@ -7,6 +7,7 @@
 #include "fb/Query.h"
 #include "fb/Transaction.h"
 #include "support/CatalogueDb.h"
+#include "support/Day.h"
 #include "support/QtPrint.h"
 #include "support/TestHost.h"
 #include "support/Widgets.h"
@@ -29,12 +30,9 @@
 
 using namespace kzm;
 using testdb::Child;
+using testdb::D;
 
 namespace {
-
-QDate D(const char* text) {
-    return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd.MM.yyyy"));
-}
 
 class WorkPiecesTest : public testdb::CatalogueDbTest {
 protected:

@@ -27,21 +27,19 @@ TfmNapoje::TfmNapoje(WindowHost& host, const QString& caption)
       drinks_(addList(napoje_, QStringLiteral("dbg"))), prices_(addCeny(napoje_.ceny())) {
     setTakesKeys(true);
     setEscapeOnPress(true);
+    buildGrid();
+    buildLayout();
+    buildPanel();
+}
+
+void TfmNapoje::buildGrid() {
     DbGrid* grid = drinks_.grid;
     grid->setColumns({
-        {QStringLiteral("KOD"), QStringLiteral(" Kod"), 0, Qt::AlignLeft | Qt::AlignVCenter, {}},
-        {QStringLiteral("NAZWA"),
-         QStringLiteral("Nazwa "),
-         20,
-         Qt::AlignLeft | Qt::AlignVCenter,
-         {}},
-        {QStringLiteral("POJEMNOSC"),
-         QStringLiteral("Pojemność"),
-         10,
-         Qt::AlignRight | Qt::AlignVCenter,
-         {}},
-        {QStringLiteral("ROZLPC"), QStringLiteral("Rozl.prac.cywilnych"), 0, Qt::AlignCenter, {}},
-        {QStringLiteral("WODA"), QStringLiteral("woda"), 6, Qt::AlignCenter, {}},
+        LeftColumn(QStringLiteral("KOD"), QStringLiteral(" Kod"), 0),
+        LeftColumn(QStringLiteral("NAZWA"), QStringLiteral("Nazwa "), 20),
+        RightColumn(QStringLiteral("POJEMNOSC"), QStringLiteral("Pojemność"), 10),
+        CentredColumn(QStringLiteral("ROZLPC"), QStringLiteral("Rozl.prac.cywilnych"), 0),
+        CentredColumn(QStringLiteral("WODA"), QStringLiteral("woda"), 6),
     });
     KeepColumnsFitted(grid);
     const auto narrow = [grid] {
@@ -54,13 +52,15 @@ TfmNapoje::TfmNapoje(WindowHost& host, const QString& caption)
     boxes->setFlagColumn(colWoda, BoxMark::Tick, [this] { FlipFlag(QStringLiteral("WODA")); });
     drinks_.tabTo = prices_.grid;
     prices_.tabTo = grid;
+}
 
+void TfmNapoje::buildLayout() {
     // The drinks and their panel on the left, the prices of the current drink and theirs
     // beside; one row of buttons under the active grid.
     addPanel(drinks_, QStringLiteral("pnEdit"));
     auto* lists = new QHBoxLayout();
     drinkColumn_ = new QVBoxLayout();
-    drinkColumn_->addWidget(grid, 1);
+    drinkColumn_->addWidget(drinks_.grid, 1);
     drinkColumn_->addWidget(drinks_.panel);
     priceColumn_ = new QVBoxLayout();
     priceColumn_->addWidget(prices_.grid, 1);
@@ -70,7 +70,9 @@ TfmNapoje::TfmNapoje(WindowHost& host, const QString& caption)
     body()->addLayout(lists, 1);
     pnButtons_ = makeButtonRow(nullptr);
     drinkColumn_->addWidget(pnButtons_);
+}
 
+void TfmNapoje::buildPanel() {
     NapojFields& f = napoje_.fields();
     QWidget* panel = drinks_.panel;
     bind(drinks_, QStringLiteral("Kod"), MakeEdit(QStringLiteral("edKod"), panel), f.kod,

@@ -20,6 +20,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildGrid();
+    void buildLayout();
+    void buildPanel();
     // The button row moves under the active grid.
     void followActive();
     void FlipFlag(const QString& column);

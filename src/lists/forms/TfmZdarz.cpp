@@ -271,15 +271,8 @@ void TfmZdarz::showStawka() {
     const int dw = szkody_.hasRows()
                        ? szkody_.query().fieldByName(QStringLiteral("STAWKA_DW")).asInteger()
                        : -1;
-    if (QAbstractButton* b = szkodaDw_->button(dw)) {
-        b->setChecked(true);
-        return;
-    }
     // No option for it: none is chosen.
-    szkodaDw_->setExclusive(false);
-    for (QAbstractButton* b : szkodaDw_->buttons())
-        b->setChecked(false);
-    szkodaDw_->setExclusive(true);
+    SetRadio(szkodaDw_, dw);
 }
 
 } // namespace kzm

@@ -5,9 +5,11 @@
 
 #include "app/Program.h"
 #include "app/TfmMain.h"
+#include "planning/PlanGeneration.h"
 #include "planning/forms/TfmDane.h"
 #include "planning/forms/TfmPlan.h"
 #include "planning/support/Canteen.h"
+#include "support/Day.h"
 #include "support/DbRows.h"
 #include "support/MainWindowDb.h"
 #include "support/QtPrint.h"
@@ -26,6 +28,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -40,12 +43,9 @@
 
 using namespace kzm;
 using testdb::Child;
+using testdb::D;
 
 namespace {
-
-QDate D(const char* text) {
-    return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd.MM.yyyy"));
-}
 
 class PlanWindowTest : public testdb::MainWindowTest {
 protected:
@@ -99,6 +99,16 @@ protected:
         QCoreApplication::processEvents();
     }
     QStringList Rows(const QString& sql) { return testdb::Rows(dm, sql); }
+    // Clicks the button and accepts the box it shows; the box's text.
+    QString clickAccepting(TfmPlan* w, const char* button) {
+        QString shown;
+        testdb::WhenModal box([&](QWidget* m) {
+            shown = static_cast<QMessageBox*>(m)->text();
+            static_cast<QMessageBox*>(m)->accept();
+        });
+        click(w, button);
+        return shown;
+    }
 
     planning::Canteen canteen;
 };
@@ -179,8 +189,8 @@ TEST_F(PlanWindowTest, AMonthIsMadeDayByDayOnTheGaugeAndEnteredIntoMarkedRows) {
     EXPECT_EQ(g->model()->index(0, 15).data().toString(), "S2");
 }
 
-// Clicks while a month is made: the main window's buttons, the hub's "Wyjście" and the window
-// system's close do nothing, and the plan window is there when the run ends.
+// Clicks while a month is made: the main window's buttons, the hub's "Wyjście", the grid's keys
+// and the window system's close do nothing, and the plan window is there when the run ends.
 TEST_F(PlanWindowTest, ClicksDuringAMonthsMakingDoNothingAndTheWindowStays) {
     QPointer<TfmPlan> w = open();
     ASSERT_TRUE(w);
@@ -200,6 +210,9 @@ TEST_F(PlanWindowTest, ClicksDuringAMonthsMakingDoNothingAndTheWindowStays) {
         QCloseEvent close;
         QSpontaneKeyEvent::setSpontaneous(&close);
         QApplication::sendEvent(main.get(), &close);
+        // Nor does the program close the window under its work.
+        hub->close();
+        main->OpenFunction(FunctionSlot::Wykazy);
         EXPECT_FALSE(Child<QPushButton>(main.get(), "btnPrzerwij")->isHidden())
             << "the month can be stopped";
     });
@@ -225,20 +238,48 @@ TEST_F(PlanWindowTest, PrzerwijKeepsTheDaysMadeAndSaysUpToWhich) {
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(Child<QPushButton>(main.get(), "btnPrzerwij"), Qt::LeftButton);
     });
-    QString shown;
-    {
-        testdb::WhenModal box([&](QWidget* m) {
-            shown = static_cast<QMessageBox*>(m)->text();
-            static_cast<QMessageBox*>(m)->accept();
-        });
-        click(w, "btnOpen");
-    }
-    EXPECT_EQ(shown, "Plan utworzono do dnia 01.03.2025");
+    EXPECT_EQ(clickAccepting(w, "btnOpen"), "Plan utworzono do dnia 01.03.2025");
     EXPECT_EQ(Rows("select distinct DATA from KZM_DANE"), QStringList({"01.03.2025"}));
     EXPECT_EQ(Rows("select count(*) from KZM_DANE"), QStringList({"4"}));
     EXPECT_EQ(gridRows(find<DbGrid>(w, "dbgPlan")),
               QStringList({"101 01.03.2025 (red)", "102 01.03.2025 (red)"}))
         << "the unit's plan shown as after a whole run";
+}
+
+// Another workstation makes the plan: the window waits, saying so on the status bar, until
+// "Przerwij" gives the wait up and nothing is made. The picture of a window at work comes from
+// here.
+TEST_F(PlanWindowTest, AWaitForAnotherWorkstationIsShownAndCanBeGivenUp) {
+    fb::Database other;
+    ASSERT_NO_THROW(other.connect({s.dbPath, s.user, s.password}));
+    PlanLock held(other);
+    ASSERT_TRUE(held.tryTake());
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1280, 720);
+    TfmPlan* w = open();
+    ASSERT_TRUE(w);
+    find<QCheckBox>(w, "chMiesiac")->setChecked(true);
+    w->setPeriod({D("01.03.2025"), D("31.03.2025")});
+    chooseUnit(w, 0);
+    QString info;
+    bool waiting = false;
+    QTimer::singleShot(400, [&] {
+        auto* label = Child<QLabel>(main.get(), "lbInfo");
+        info = label->isVisible() ? label->text() : QString();
+        auto* stop = Child<QPushButton>(main.get(), "btnPrzerwij");
+        waiting = stop->isVisible() && !main->button(FunctionSlot::Dane)->isEnabled();
+        const QString folder = qEnvironmentVariable("KZM_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/plan-czeka.png")));
+        }
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    EXPECT_EQ(clickAccepting(w, "btnOpen"), PlanLockedText());
+    EXPECT_EQ(info, PlanWaitText() + "...");
+    EXPECT_TRUE(waiting);
+    EXPECT_FALSE(Child<QLabel>(main.get(), "lbInfo")->isVisible());
+    EXPECT_EQ(Rows("select count(*) from KZM_DANE"), QStringList({"0"}));
 }
 
 TEST_F(PlanWindowTest, DeletesOnlyAfterTheQuestion) {
@@ -251,15 +292,8 @@ TEST_F(PlanWindowTest, DeletesOnlyAfterTheQuestion) {
     ASSERT_EQ(g->model()->rowCount(), 4);
 
     // Without marks: refused.
+    EXPECT_EQ(clickAccepting(w, "btnDelete"), "Nie zaznaczono pozycji do usunięcia");
     QString shown;
-    {
-        testdb::WhenModal box([&](QWidget* m) {
-            shown = static_cast<QMessageBox*>(m)->text();
-            static_cast<QMessageBox*>(m)->accept();
-        });
-        click(w, "btnDelete");
-    }
-    EXPECT_EQ(shown, "Nie zaznaczono pozycji do usunięcia");
 
     clickMark(g, 1);
     for (const bool yes : {false, true}) {
