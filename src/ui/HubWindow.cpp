@@ -43,13 +43,11 @@ HubWindow::HubWindow(WindowHost& host, const QString& componentName, const QStri
     pnButtons_->setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(pnButtons_);
     column->setContentsMargins(4, 4, 4, 4);
-    btnExit_ = MakeButton(QStringLiteral("Wyjście"), QStringLiteral("btnExit"), pnButtons_);
-    connect(btnExit_, &QPushButton::clicked, this, &QWidget::close);
+    btnExit_ = MakeExitButton(this, QStringLiteral("btnExit"), pnButtons_);
     column->addWidget(btnExit_);
     column->addSpacing(12);
     for (const HubEntry& e : entries_) {
-        QAction* a = new QAction(QString::fromUtf8(e.caption), this);
-        a->setObjectName(QString::fromLatin1(e.action));
+        QAction* a = MakeAction(QString::fromUtf8(e.caption), QString::fromLatin1(e.action), this);
         a->setEnabled(false);
         connect(a, &QAction::triggered, this, [this, slot = e.slot] { OpenSlot(slot); });
         actions_[Index(e.slot)] = a;
