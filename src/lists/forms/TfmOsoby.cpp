@@ -87,6 +87,7 @@ TfmOsoby::TfmOsoby(WindowHost& host, const QString& caption)
           QStringLiteral("select id,numer,nazwa from kzm_jednostki order by nazwa"),
           QStringLiteral("ID"), 0)),
       personalizer_(ctx().s.ini) {
+    declareActions();
     buildGrids();
     buildPersonPanel();
     buildAssignmentPanel();
@@ -101,6 +102,21 @@ TfmOsoby::TfmOsoby(WindowHost& host, const QString& caption)
                 if (current.isValid() && identMode_)
                     nrIdent2_->setFocus();
             });
+}
+
+void TfmOsoby::declareActions() {
+    actions().add(
+        this,
+        {{QStringLiteral("aFirst"), QStringLiteral("Pierwsza"), [this] { moveToEnd(false); }},
+         {QStringLiteral("aLast"), QStringLiteral("Ostatnia"), [this] { moveToEnd(true); }},
+         {QStringLiteral("aFiltr"), QStringLiteral("Filtruj"),
+          [this] { filtruj(lbeFiltr_->text()); }},
+         {QStringLiteral("aWyczysc"), QStringLiteral("Wyczyść"),
+          [this] {
+              lbeFiltr_->clear();
+              filtruj(QString());
+          }},
+         {QStringLiteral("aWstaw"), QStringLiteral("wszystkim"), [this] { BitBtn8Click(); }}});
 }
 
 void TfmOsoby::buildGrids() {
@@ -211,12 +227,8 @@ QWidget* TfmOsoby::makeTopBar() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    QPushButton* first = MakeButton(QStringLiteral("Pierwsza"), QStringLiteral("btnFirst"), bar);
-    QPushButton* last = MakeButton(QStringLiteral("Ostatnia"), QStringLiteral("btnLast"), bar);
-    connect(first, &QPushButton::clicked, this, [this] { moveToEnd(false); });
-    connect(last, &QPushButton::clicked, this, [this] { moveToEnd(true); });
-    row->addWidget(first);
-    row->addWidget(last);
+    row->addWidget(actions().button(QStringLiteral("aFirst"), QStringLiteral("btnFirst"), bar));
+    row->addWidget(actions().button(QStringLiteral("aLast"), QStringLiteral("btnLast"), bar));
     row->addSpacing(16);
 
     cmbJedn_ = new UnitChooser(UnitChooser::Entries::Filter, true, QStringLiteral("cmbJedn"), bar);
@@ -235,17 +247,10 @@ QWidget* TfmOsoby::makeTopBar() {
     auto* filtrLabel =
         new QLabel(QStringLiteral("Filtruj (nr oper., identyfikator lub nazwisko)"), bar);
     filtrLabel->setBuddy(lbeFiltr_);
-    QPushButton* apply = MakeButton(QStringLiteral("Filtruj"), QStringLiteral("btnFiltr"), bar);
-    QPushButton* clear = MakeButton(QStringLiteral("Wyczyść"), QStringLiteral("btnWyczysc"), bar);
-    connect(apply, &QPushButton::clicked, this, [this] { filtruj(lbeFiltr_->text()); });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        lbeFiltr_->clear();
-        filtruj(QString());
-    });
     row->addWidget(filtrLabel);
     row->addWidget(lbeFiltr_);
-    row->addWidget(apply);
-    row->addWidget(clear);
+    row->addWidget(actions().button(QStringLiteral("aFiltr"), QStringLiteral("btnFiltr"), bar));
+    row->addWidget(actions().button(QStringLiteral("aWyczysc"), QStringLiteral("btnWyczysc"), bar));
     return bar;
 }
 
@@ -266,10 +271,8 @@ QWidget* TfmOsoby::makeHistory() {
     wstaw->setObjectName(QStringLiteral("gbWstaw"));
     auto* row = new QHBoxLayout(wstaw);
     deWstaw_ = MakeDate(QStringLiteral("deWstaw"), wstaw);
-    QPushButton* all = MakeButton(QStringLiteral("wszystkim"), QStringLiteral("BitBtn8"), wstaw);
-    connect(all, &QPushButton::clicked, this, &TfmOsoby::BitBtn8Click);
     row->addWidget(deWstaw_);
-    row->addWidget(all);
+    row->addWidget(actions().button(QStringLiteral("aWstaw"), QStringLiteral("BitBtn8"), wstaw));
     row->addStretch(1);
     layout->addWidget(wstaw);
     // The history keeps one width, its panel open or not.

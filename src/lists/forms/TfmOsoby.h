@@ -41,6 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void declareActions();
     void buildGrids();
     void buildPersonPanel();
     void buildAssignmentPanel();

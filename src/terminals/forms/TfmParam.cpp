@@ -62,6 +62,7 @@ QTimeEdit* MakeTime(const QString& name, QWidget* parent) {
 TfmParam::TfmParam(WindowHost& host)
     : FunctionWindow(host, form, QStringLiteral("Parametry")), dm_(host.ctx().dm),
       comDefs_(host.ctx().dm) {
+    declareActions();
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
     column->addLayout(top, 1);
@@ -83,6 +84,21 @@ TfmParam::TfmParam(WindowHost& host)
     cbTq700Click();
     cbPrsnUsbClick();
     cbWdnBzKmnktClick();
+}
+
+void TfmParam::declareActions() {
+    // A definition is saved or deleted only when there is one.
+    const auto hasRow = [this] { return comDefs_.hasRow(); };
+    actions_.add(
+        this,
+        {{QStringLiteral("aSaveCom"),
+          QStringLiteral("Zachowaj"),
+          [this] { btnSaveComClick(); },
+          {},
+          hasRow},
+         {QStringLiteral("aDopisz"), QStringLiteral("Dopisz"), [this] { btnDopiszClick(); }},
+         {QStringLiteral("aUsun"), QStringLiteral("Usuń"), [this] { btnUsunClick(); }, {}, hasRow},
+         {QStringLiteral("aSave"), QStringLiteral("Zachowaj"), [this] { btnSaveClick(); }}});
 }
 
 QLayout* TfmParam::buildGeneral() {
@@ -165,9 +181,9 @@ QWidget* TfmParam::buildTerminal() {
     signal->addStretch(1);
     com->addWidget(new QLabel(QStringLiteral("Czas trwania sygnału dźwiękowego "), gbCom_), row, 0);
     com->addLayout(signal, row++, 1);
-    btnSaveCom_ = MakeButton(QStringLiteral("Zachowaj"), QStringLiteral("btnSaveCom"), gbCom_);
-    connect(btnSaveCom_, &QPushButton::clicked, this, &TfmParam::btnSaveComClick);
-    com->addWidget(btnSaveCom_, row++, 1, Qt::AlignRight);
+    com->addWidget(
+        actions_.button(QStringLiteral("aSaveCom"), QStringLiteral("btnSaveCom"), gbCom_), row++, 1,
+        Qt::AlignRight);
     return gbCom_;
 }
 
@@ -202,12 +218,10 @@ void TfmParam::buildRight(QVBoxLayout* right) {
             });
     right->addWidget(dbgCom_, 1);
     auto* definitions = new QHBoxLayout();
-    btnDopisz_ = MakeButton(QStringLiteral("Dopisz"), QStringLiteral("btnDopisz"), this);
-    btnUsun_ = MakeButton(QStringLiteral("Usuń"), QStringLiteral("btnUsun"), this);
-    connect(btnDopisz_, &QPushButton::clicked, this, &TfmParam::btnDopiszClick);
-    connect(btnUsun_, &QPushButton::clicked, this, &TfmParam::btnUsunClick);
-    definitions->addWidget(btnDopisz_);
-    definitions->addWidget(btnUsun_);
+    definitions->addWidget(
+        actions_.button(QStringLiteral("aDopisz"), QStringLiteral("btnDopisz"), this));
+    definitions->addWidget(
+        actions_.button(QStringLiteral("aUsun"), QStringLiteral("btnUsun"), this));
     definitions->addStretch(1);
     right->addLayout(definitions);
 
@@ -230,9 +244,7 @@ void TfmParam::buildRight(QVBoxLayout* right) {
 QLayout* TfmParam::buildButtons() {
     auto* bottom = new QHBoxLayout();
     bottom->addStretch(1);
-    btnSave_ = MakeButton(QStringLiteral("Zachowaj"), QStringLiteral("btnSave"), this);
-    connect(btnSave_, &QPushButton::clicked, this, &TfmParam::btnSaveClick);
-    bottom->addWidget(btnSave_);
+    bottom->addWidget(actions_.button(QStringLiteral("aSave"), QStringLiteral("btnSave"), this));
     bottom->addWidget(MakeExitButton(this, QStringLiteral("btnWyjscie"), this));
     return bottom;
 }
@@ -274,8 +286,7 @@ void TfmParam::ComAfterScroll() {
     if (closing_)
         return;
     const bool hasRow = comDefs_.hasRow();
-    btnSaveCom_->setEnabled(hasRow);
-    btnUsun_->setEnabled(hasRow);
+    actions_.update();
     if (hasRow) {
         const ComDefFields f = comDefs_.current();
         edNazwa_->setText(f.nazwa);

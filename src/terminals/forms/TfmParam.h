@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminals/TerminalParams.h"
+#include "ui/Actions.h"
 #include "ui/FunctionWindow.h"
 #include "ui/WindowHost.h"
 
@@ -50,6 +51,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void declareActions();
     QLayout* buildGeneral();
     QWidget* buildTerminal();
     void buildRight(QVBoxLayout* right);
@@ -59,6 +61,7 @@ private:
 
     Tdm& dm_;
     ComDefList comDefs_;
+    ActionTable actions_;
     bool formShown_ = false;
     bool closing_ = false;
     bool loadingRow_ = false; // a definition's row is being shown
@@ -85,19 +88,15 @@ private:
     QCheckBox* cbTq700_ = nullptr;
     QSpinBox* seAlarm_ = nullptr;
     QCheckBox* cbBaseAlarm_ = nullptr;
-    QPushButton* btnSaveCom_ = nullptr;
     QSpinBox* seComp_ = nullptr;
     QCheckBox* cbCpAkt_ = nullptr;
     QCheckBox* cbPrsnUsb_ = nullptr;
     DbGrid* dbgCom_ = nullptr;
-    QPushButton* btnDopisz_ = nullptr;
-    QPushButton* btnUsun_ = nullptr;
     QCheckBox* cbWdnBzKmnkt_ = nullptr;
     QGroupBox* gbSygnalWyd_ = nullptr;
     QButtonGroup* rgSygnalWyd_ = nullptr;
     QButtonGroup* rgSygnalBlok_ = nullptr;
     QCheckBox* cbBlkWdnBzKmnkt_ = nullptr;
-    QPushButton* btnSave_ = nullptr;
 };
 
 } // namespace kzm
