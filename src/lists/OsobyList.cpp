@@ -69,6 +69,9 @@ void OsobyList::close() {
 
 void OsobyList::afterScroll() {
     przydzialy_.setOwner(hasRows() ? currentKey() : 0);
+    // A new assignment of the person starts at the person's rate.
+    przydzialy_.newStawka =
+        hasRows() ? query().fieldByName(QStringLiteral("IDSTAWKA")).asInteger() : 0;
 }
 
 QString OsobyList::currentName() const {

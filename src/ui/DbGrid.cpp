@@ -48,12 +48,19 @@ void DbGrid::refresh() {
     fb::Query& q = model_->query();
     const int row = q.currentRow();
     const QModelIndex at = model_->index(row, std::max(0, currentIndex().column()));
-    if (at.isValid() && currentIndex().row() != row) {
-        ++updating_;
-        selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    // In a grid of one highlighted row the highlight is the current row, whatever moved it;
+    // in a grid of marks the marks stay as they are.
+    const bool single = selectionMode() == QAbstractItemView::SingleSelection;
+    const bool moved = currentIndex().row() != row;
+    if (!at.isValid() || (!moved && (!single || selectionModel()->isRowSelected(row, {}))))
+        return;
+    ++updating_;
+    selectionModel()->setCurrentIndex(at, single ? QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows
+                                                 : QItemSelectionModel::NoUpdate);
+    if (moved)
         scrollTo(at);
-        --updating_;
-    }
+    --updating_;
 }
 
 std::vector<int> DbGrid::selectedRows() const {
@@ -110,6 +117,7 @@ DbGrid* MakeGrid(fb::Query& query, const QString& name, std::vector<GridColumn> 
                  QWidget* parent) {
     auto* g = new DbGrid(query, parent);
     g->setObjectName(name);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setColumns(std::move(columns));
     g->horizontalHeader()->setStretchLastSection(true);
     return g;

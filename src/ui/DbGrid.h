@@ -19,7 +19,7 @@ public:
     void setColumns(std::vector<GridColumn> columns);
 
     // After the query was opened, re-opened or moved: the model catches up and the grid's
-    // current row follows the query's.
+    // current row follows the query's; in a grid of one highlighted row, so does the highlight.
     void refresh();
 
     // Marks.
@@ -43,8 +43,8 @@ private:
     int updating_ = 0;
 };
 
-// The result grid of a work window: a grid over the query with its name and columns, the last
-// column taking the room left.
+// The result grid of a work window: a grid over the query with its name and columns, one row
+// highlighted, the last column taking the room left.
 DbGrid* MakeGrid(fb::Query& query, const QString& name, std::vector<GridColumn> columns,
                  QWidget* parent);
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -38,6 +39,28 @@ ChoiceGrid::ChoiceGrid(ListController& list, const QString& name, std::vector<Gr
     horizontalHeader()->setStretchLastSection(true);
     setFixedHeight(verticalHeader()->defaultSectionSize() * rows +
                    horizontalHeader()->sizeHint().height() + 2 * frameWidth());
+    // A row the user moves to is chosen.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    none_ = false;
+            });
+}
+
+void ChoiceGrid::choose(int key) {
+    if (list_.locate(key)) {
+        none_ = false;
+        refresh();
+        return;
+    }
+    refresh();
+    none_ = true;
+    selectionModel()->clearSelection();
+    selectionModel()->clearCurrentIndex();
+}
+
+int ChoiceGrid::chosen() const {
+    return none_ ? 0 : std::max(0, list_.currentKey());
 }
 
 Binding BindValue(QLineEdit* edit, QString& value) {
@@ -86,11 +109,7 @@ Binding BindValue(QButtonGroup* options, int& value) {
 }
 
 Binding BindValue(ChoiceGrid* grid, int& value) {
-    return {[grid, &value] {
-                grid->list().locate(value);
-                grid->refresh();
-            },
-            [grid, &value] { value = std::max(0, grid->list().currentKey()); }};
+    return {[grid, &value] { grid->choose(value); }, [grid, &value] { value = grid->chosen(); }};
 }
 
 } // namespace kzm

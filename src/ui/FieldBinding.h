@@ -38,7 +38,7 @@ struct TextRule {
 void ApplyRule(QLineEdit* edit, const TextRule& rule);
 
 // A grid of a panel to choose a row of a list from, a few rows high; its value is the chosen
-// row's key.
+// row's key. The row chosen is the one highlighted; with no row chosen none is highlighted.
 class ChoiceGrid : public DbGrid {
     Q_OBJECT
 public:
@@ -46,8 +46,14 @@ public:
                QWidget* parent);
     ListController& list() const { return list_; }
 
+    // Stands on the row of the key; on none when the list has no such row.
+    void choose(int key);
+    // The key of the row chosen, 0 when none is.
+    int chosen() const;
+
 private:
     ListController& list_;
+    bool none_ = false;
 };
 
 // The bindings of each kind of field.

@@ -299,8 +299,16 @@ void ListWindow::focusFirstField(ListPane& p) {
 }
 
 void ListWindow::closeActivePanel() {
-    if (active_ && PanelOpen(active_->list))
+    // The active list's panel, or the one open, whichever grid had the focus last.
+    if (active_ && PanelOpen(active_->list)) {
         aCancelExecute(*active_);
+        return;
+    }
+    for (const auto& p : panes_)
+        if (PanelOpen(p->list)) {
+            aCancelExecute(*p);
+            return;
+        }
 }
 
 // ---- the actions

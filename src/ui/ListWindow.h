@@ -178,6 +178,7 @@ private:
     void beginPanel(ListPane& pane, bool (ListController::*begin)());
     void openPanel(ListPane& pane);
     void focusFirstField(ListPane& pane);
+    // Escape: closes the active list's panel, or any other that is open.
     void closeActivePanel();
     // Escape pressed or released in the window; true when the window used it.
     bool escapeKey(QKeyEvent* event);

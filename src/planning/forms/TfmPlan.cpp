@@ -323,6 +323,8 @@ QWidget* TfmPlan::buildPlan(QWidget* parent) {
 
 void TfmPlan::buildPlanGrid() {
     dbg_->setObjectName(QStringLiteral("dbgPlan"));
+    // The marks are the box column's; the highlight is the current row.
+    dbg_->setSelectionMode(QAbstractItemView::SingleSelection);
     dbg_->setToolTip(gridHint);
     dbg_->setAlternatingRowColors(false);
     PaintActive(dbg_, true);

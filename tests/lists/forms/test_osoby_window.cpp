@@ -18,7 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
@@ -113,6 +116,13 @@ protected:
         b->click();
         EXPECT_FALSE(script.timedOut());
         return asked;
+    }
+    // The first cells of the highlighted rows of a grid, in the given column.
+    static QStringList highlighted(const DbGrid* g, int column = 0) {
+        QStringList out;
+        for (const QModelIndex& i : g->selectionModel()->selectedRows(column))
+            out << i.data().toString();
+        return out;
     }
     static void enter(QWidget* field, const QString& text) {
         type(field, text);
@@ -436,6 +446,86 @@ TEST_F(OsobyWindowTest, ThePersonalizersFirstClickSwitchesItOnAndItsCardsFillThe
 
 // The picture of the README: the main window with the hub and the persons window, a person
 // with two assignments current. KZM_SCREENSHOTS names the folder it is written to.
+// Whatever moves the persons grid (its buttons, a filter, a re-open), the highlighted person is
+// the current one, whom "Popraw" opens and "Usuń" names.
+TEST_F(OsobyWindowTest, TheHighlightedPersonIsThePersonActedOn) {
+    person(10, "0000100", "NOWAK JAN", "kpr.", 30);
+    person(11, "", "WÓJCIK ŁUKASZ");
+    person(13, "", "ADAMSKI PIOTR");
+    open();
+    ASSERT_EQ(numbers(), QStringList({"10", "11", "13"}));
+    clickPerson(11);
+    const struct {
+        const char* button;
+        const char* person;
+    } moves[] = {{"btnLast", "13"}, {"btnFirst", "10"}, {"btnLast", "13"}};
+    for (const auto& m : moves) {
+        find<QPushButton>(m.button)->click();
+        EXPECT_EQ(highlighted(grid, 1), QStringList({m.person})) << m.button;
+        EXPECT_EQ(current(grid, 1), m.person) << m.button;
+    }
+    button("pnButtons", "btnPopraw")->click();
+    EXPECT_EQ(find<QLineEdit>("edNrOper")->text(), "13");
+    listsforms::child<QPushButton>(panel, "btnRezygnacja")->click();
+    const listsforms::Box box =
+        answer(QMessageBox::No, [&] { button("pnButtons", "btnUsun")->click(); });
+    EXPECT_TRUE(box.text.contains(QStringLiteral("ADAMSKI PIOTR"))) << box.text.toStdString();
+
+    // A filter re-opens the list on its first person, highlighted.
+    enter(find<QLineEdit>("lbeFiltr"), QStringLiteral("WÓJCIK"));
+    EXPECT_EQ(highlighted(grid, 1), QStringList({"11"}));
+    EXPECT_EQ(current(grid, 1), "11");
+}
+
+// The rank list stands on the person's rank when a person is edited, on none for a first new
+// person, and what is saved is what it shows; a new assignment starts at the person's rate; and
+// Escape closes the open panel, whichever grid had the focus.
+TEST_F(OsobyWindowTest, ThePanelsShowWhatTheySaveAndEscapeClosesEitherOne) {
+    person(10, "0000100", "NOWAK JAN", "kpr.", 30);
+    person(11, "", "WÓJCIK ŁUKASZ", "szer.", 20);
+    open();
+    auto* ranks = find<DbGrid>("dbgStopnie");
+
+    // A first new person: no rank shown, none saved.
+    button("pnButtons", "btnDopisz")->click();
+    EXPECT_EQ(highlighted(ranks), QStringList());
+    type(find<QLineEdit>("edNrOper"), "30");
+    type(find<QLineEdit>("edNazwisko"), QStringLiteral("NOWY"));
+    listsforms::child<QPushButton>(panel, "btnZapamietaj")->click();
+    EXPECT_EQ(rows("select idstopien from kzm_kart where nr_oper=30"), QStringList({"0"}));
+    ASSERT_TRUE(przPanel->isVisible()) << "the first assignment";
+
+    // The first assignment's panel opened while the persons grid had the focus: Escape closes
+    // it all the same.
+    QTest::keyClick(find<QDateEdit>("deOdKiedy"), Qt::Key_Escape);
+    EXPECT_FALSE(przPanel->isVisible());
+
+    // Editing a private after a corporal was clicked in the list: the private's rank shows.
+    clickPerson(10);
+    button("pnButtons", "btnPopraw")->click();
+    EXPECT_EQ(highlighted(ranks), QStringList({"kpr."}));
+    clickRow(ranks, "szer.");
+    clickRow(ranks, "kpr.");
+    listsforms::child<QPushButton>(panel, "btnRezygnacja")->click();
+    clickPerson(11);
+    button("pnButtons", "btnPopraw")->click();
+    EXPECT_EQ(highlighted(ranks), QStringList({"szer."}));
+    EXPECT_EQ(current(ranks), "szer.");
+    listsforms::child<QPushButton>(panel, "btnRezygnacja")->click();
+
+    // A new assignment of the current person starts at that person's rate, whichever person
+    // was added last; its panel, opened by its button, closes on Escape too.
+    clickPerson(10);
+    button("pnPrzButtons", "btnDopisz")->click();
+    ASSERT_TRUE(przPanel->isVisible());
+    EXPECT_TRUE(listsforms::child<QRadioButton>(przPanel, "rbStawka030")->isChecked());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(przPanel->isVisible());
+    clickPerson(11);
+    button("pnPrzButtons", "btnDopisz")->click();
+    EXPECT_TRUE(listsforms::child<QRadioButton>(przPanel, "rbStawka020")->isChecked());
+}
+
 TEST_F(OsobyWindowTest, ScreenshotOfThePersonsWindowInTheHub) {
     const QString folder = qEnvironmentVariable("KZM_SCREENSHOTS");
     if (folder.isEmpty())

@@ -101,10 +101,13 @@ TEST_F(StawkiWindowTest, AnAmountTypedWithACommaIsStoredWithAPoint) {
     EXPECT_EQ(kwota->text(), "12.50");
     EXPECT_EQ(odKiedy->date(), QDate(2026, 3, 1));
 
-    // Escape closes the price panel when pressed, while the price grid is the active one.
+    // Escape closes the price panel when pressed, whichever grid had the focus last.
     rates->setFocus();
     QTest::keyPress(kwota, Qt::Key_Escape);
-    EXPECT_TRUE(panel->isVisible()) << "the rates grid is the active one";
+    EXPECT_FALSE(panel->isVisible()) << "closed though the rates grid is the active one";
+    QTest::keyRelease(kwota, Qt::Key_Escape);
+    QTest::keyClick(prices, Qt::Key_Return);
+    ASSERT_TRUE(panel->isVisible());
     prices->setFocus();
     QTest::keyPress(kwota, Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
