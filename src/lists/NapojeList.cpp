@@ -9,6 +9,10 @@ namespace kzm {
 
 const QString NapojeList::brakKodu = QStringLiteral("Brak kodu napoju");
 const QString NapojeList::kodPowtorzony = QStringLiteral("Kod nie może się powtarzać");
+const QString NapojeList::blednaPojemnosc = QStringLiteral("Błędna pojemność");
+const QString NapojeList::pojemnoscZakres = QStringLiteral("Pojemność musi być od 0.00 do 999.99");
+const QString NapojeList::jedynaWoda =
+    QStringLiteral("Nie można usunąć jedynego napoju rozliczanego jako woda.");
 
 NapojeList::NapojeList(Tdm& dm, Tdmu& dmu)
     : ListController(dm, dmu, QStringLiteral("select * from kzm_napoje order by kod"),
@@ -42,9 +46,14 @@ QStringList NapojeList::check() {
     if (dmu().JestString(QStringLiteral("kzm_napoje"), QStringLiteral("kod"), key(),
                          fields_.kod.toUpper()))
         return {kodPowtorzony};
-    // A capacity that is not a number is 0, as the field's filter lets little else through.
+    // No capacity is 0; one that is not a number, or does not fit the column, is refused.
+    constexpr std::int64_t maxSetne = 99999;
     const std::optional<std::int64_t> setne = CennikList::GroszeOf(fields_.pojemnosc);
-    pojemnosc_ = fb::Decimal{setne && *setne >= 0 && *setne <= 99999 ? *setne : 0, 2}.toString();
+    if (!setne && !fields_.pojemnosc.trimmed().isEmpty())
+        return {blednaPojemnosc};
+    if (setne && (*setne < 0 || *setne > maxSetne))
+        return {pojemnoscZakres};
+    pojemnosc_ = fb::Decimal{setne.value_or(0), 2}.toString();
     return {};
 }
 
@@ -76,6 +85,16 @@ QStringList NapojeList::deleteStatements(int key) const {
 }
 
 QString NapojeList::refuseDelete(int key) {
+    // The settlement needs the water: its only drink stays.
+    const int waters =
+        dm().ReadInteger(QStringLiteral("N"),
+                         QStringLiteral("select count(*) as n from kzm_napoje where woda=1"), 0);
+    if (waters == 1 &&
+        dm().Jest(QStringLiteral("select id from kzm_napoje where woda=1 and id=") + SqlInt(key))) {
+        refusalTitle_ = invalidTitle;
+        return jedynaWoda;
+    }
+    refusalTitle_ = deleteTitle;
     const int rows = dm().ReadInteger(
         QStringLiteral("N"),
         QStringLiteral("select count(*) as n from kzm_rzlwoda where idnapoj=") + SqlInt(key), 0);

@@ -32,8 +32,13 @@ public:
 
     void close() override;
 
-    static const QString brakKodu;      // "Brak kodu napoju"
-    static const QString kodPowtorzony; // "Kod nie może się powtarzać"
+    static const QString brakKodu;        // "Brak kodu napoju"
+    static const QString kodPowtorzony;   // "Kod nie może się powtarzać"
+    static const QString blednaPojemnosc; // a capacity that is not a number
+    static const QString pojemnoscZakres; // a capacity outside 0.00 to 999.99
+    static const QString jedynaWoda;      // the only water drink may not go
+
+    QString refusalTitle() const override { return refusalTitle_; }
 
 protected:
     void clearFields() override;
@@ -48,6 +53,7 @@ private:
     NapojFields fields_;
     CennikList ceny_;
     QString pojemnosc_; // the capacity as the statement writes it
+    QString refusalTitle_ = deleteTitle;
 };
 
 } // namespace kzm

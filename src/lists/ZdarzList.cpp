@@ -178,6 +178,9 @@ ListResult ZdarzList::move(int step) {
                     SqlInt(id)},
                &error))
         return {ListResult::Kind::Failed, error};
+    // The event type being edited keeps its new column when it is saved.
+    if (mode() == ListMode::Editing && key() == id)
+        fields_.lpw = QString::number(target);
     reopen(id);
     return {};
 }

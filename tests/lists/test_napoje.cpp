@@ -88,6 +88,60 @@ TEST_F(NapojeTest, CodesAreTrimmedAndUniqueAndADrinkInASettlementStays) {
     EXPECT_EQ(Int("select count(*) from kzm_napoje"), 3);
 }
 
+// A capacity is a number the column holds, or nothing (0); anything else is refused, not saved
+// as 0.
+TEST_F(NapojeTest, ACapacityOutsideTheColumnIsRefused) {
+    ASSERT_TRUE(list.open());
+    ASSERT_TRUE(list.locate(id("SOK")));
+    const struct {
+        const char* typed;
+        const char* message; // empty: saved
+        const char* stored;
+    } cases[] = {
+        {"1.5", "", "1.50"},
+        {"", "", "0.00"},
+        {"999.99", "", "999.99"},
+        {"1000", "Pojemność musi być od 0.00 do 999.99", "999.99"},
+        {"-1", "Pojemność musi być od 0.00 do 999.99", "999.99"},
+        {"1.2.3", "Błędna pojemność", "999.99"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(list.beginEdit());
+        list.fields().pojemnosc = QString::fromLatin1(c.typed);
+        const ListResult r = list.save();
+        if (*c.message) {
+            EXPECT_EQ(r.kind, ListResult::Kind::Invalid) << c.typed;
+            EXPECT_EQ(r.title(), "Błędne dane");
+            EXPECT_EQ(r.text, QString::fromUtf8(c.message) + "\r\n") << c.typed;
+            list.cancel();
+        } else {
+            EXPECT_TRUE(r.ok()) << c.typed;
+        }
+        EXPECT_EQ(Rows("select pojemnosc from kzm_napoje where kod='SOK'"), QStringList({c.stored}))
+            << c.typed;
+    }
+}
+
+// The settlement needs the water: the only water drink is not deleted; once another drink is the
+// water, it may go.
+TEST_F(NapojeTest, TheOnlyWaterDrinkStays) {
+    ASSERT_TRUE(list.open());
+    ASSERT_TRUE(list.locate(id("WODA")));
+    EXPECT_EQ(list.deleteRefusal(), "Nie można usunąć jedynego napoju rozliczanego jako woda.");
+    EXPECT_EQ(list.refusalTitle(), "Błędne dane");
+    const ListResult r = list.deleteCurrent();
+    EXPECT_EQ(r.kind, ListResult::Kind::Refused);
+    EXPECT_EQ(water(), QStringList({"WODA"}));
+
+    ASSERT_TRUE(list.locate(id("SOK")));
+    EXPECT_EQ(list.deleteRefusal(), "");
+    EXPECT_EQ(list.refusalTitle(), "Kasowanie pozycji");
+    ASSERT_TRUE(list.FlipFlag("WODA"));
+    ASSERT_TRUE(list.locate(id("WODA")));
+    EXPECT_TRUE(list.deleteCurrent().ok());
+    EXPECT_EQ(water(), QStringList({"SOK"}));
+}
+
 TEST_F(NapojeTest, EachDrinkHasItsOwnPrices) {
     ASSERT_TRUE(list.open());
     ASSERT_TRUE(list.locate(id("SOK")));

@@ -212,8 +212,8 @@ void TfmZdarz::buildPanel() {
                 NumberItems({0, 70, 150}), f.stawkaDw110);
     cbGrupa_ = bind(pane_, QStringLiteral("Grupa do wydruków"), new QComboBox(panel), f.grupa);
     cbGrupa_->setObjectName(QStringLiteral("cbGrupa"));
-    bind(pane_, QStringLiteral("Kolumna na wydr."),
-         MakeSpin(QStringLiteral("seLpw"), 1, 9999, 1, panel), f.lpw);
+    seLpw_ = bind(pane_, QStringLiteral("Kolumna na wydr."),
+                  MakeSpin(QStringLiteral("seLpw"), 1, 9999, 1, panel), f.lpw);
 }
 
 void TfmZdarz::openLists() {
@@ -226,12 +226,18 @@ void TfmZdarz::openLists() {
 }
 
 void TfmZdarz::aUpExecute() {
-    present(pane_, list_.Up());
-    pane_.grid->setFocus();
+    moved(list_.Up());
 }
 
 void TfmZdarz::aDownExecute() {
-    present(pane_, list_.Down());
+    moved(list_.Down());
+}
+
+void TfmZdarz::moved(const ListResult& result) {
+    present(pane_, result);
+    // The panel of the event type moved shows its new column.
+    if (list_.mode() == ListMode::Editing)
+        seLpw_->setValue(ZdarzList::LpwOf(list_.fields().lpw));
     pane_.grid->setFocus();
 }
 

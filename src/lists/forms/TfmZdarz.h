@@ -5,6 +5,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QSpinBox;
 
 namespace kzm {
 
@@ -25,6 +26,7 @@ private:
     // "Kolumna na wydr." up and down; the grid keeps the focus.
     void aUpExecute();
     void aDownExecute();
+    void moved(const ListResult& result);
     // "Wpisz grupę" (the group current in "Grupy do wydruków") and "Usuń grupę".
     void aWpiszGExecute();
     void aUsunGExecute();
@@ -48,6 +50,7 @@ private:
     ListPane& grw_;
     ListPane& szk_;
     QComboBox* cbGrupa_ = nullptr;
+    QSpinBox* seLpw_ = nullptr;
     QButtonGroup* szkodaDw_ = nullptr;
 };
 

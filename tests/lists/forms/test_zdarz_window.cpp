@@ -156,6 +156,26 @@ TEST_F(ZdarzWindowTest, RezygnacjaPutsBackThePrintColumnsMovedSinceThePanelOpene
     }
 }
 
+// The column moved while the event type is edited is the one its panel shows and saves: no two
+// event types end in one column.
+TEST_F(ZdarzWindowTest, ThePanelsColumnFollowsAMoveAndIsSaved) {
+    event("A", "A", 1);
+    event("B", "B", 2);
+    event("C", "C", 3);
+    open();
+    clickCell(grid, QStringLiteral("C"), colNazwa);
+    click("btnPopraw");
+    auto* lpw = find<QSpinBox>("seLpw");
+    EXPECT_EQ(lpw->value(), 3);
+    click("btnUp");
+    EXPECT_EQ(lpw->value(), 2);
+    click("btnUp");
+    EXPECT_EQ(lpw->value(), 1);
+    click("btnZapamietaj");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(columns(), QStringList({"C 1", "A 2", "B 3"}));
+}
+
 TEST_F(ZdarzWindowTest, AClickOnAMealOrWaterCellTurnsThatFlagOver) {
     event("A", "A", 1, 1, "1111");
     event("B", "B", 2, 1, "0000");
