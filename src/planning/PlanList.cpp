@@ -64,13 +64,19 @@ QString PlanList::viewSelect() const {
                order;
     if (filter_.startsWith(u'%')) {
         // A surname: the persons joined in, not a list of their numbers, which the server
-        // refuses beyond a few thousand.
+        // refuses beyond a few thousand. The search shows its columns; the rows it orders hold
+        // every column a title may order by.
         QString columns = searchColumns;
         columns.replace(QStringLiteral("Data as DZIEN"), QStringLiteral("d.Data as DZIEN"));
         QStringList qualified;
-        for (const QString& c : columns.split(u','))
+        QStringList shown;
+        for (const QString& c : columns.split(u',')) {
             qualified << (c.startsWith(QStringLiteral("d.")) ? c : QStringLiteral("d.") + c);
-        return QStringLiteral("select * from (select ") + qualified.join(u',') +
+            shown << c.section(u' ', -1);
+        }
+        qualified << QStringLiteral("d.STAWKA_110") << QStringLiteral("d.STAWKA_DW110");
+        return QStringLiteral("select ") + shown.join(u',') + QStringLiteral(" from (select ") +
+               qualified.join(u',') +
                QStringLiteral(" from kzm_Dane d join kzm_kart k on k.nr_oper=d.nr_oper") +
                PeriodWhere(period_, QStringLiteral("d.")) +
                QStringLiteral(" and k.nazwisko like ") + SqlStr(filter_) + u')' + order;

@@ -303,6 +303,20 @@ TEST_F(PlanListTest, SearchFindsByNumberOrSurnameAcrossUnits) {
     }
     ASSERT_TRUE(plan.search(QStringLiteral("KOWALEWSKA"), day));
     EXPECT_EQ(plan.firstRowUnit(), unit2);
+
+    // Every column's title orders a search by surname or by number; the 110 columns, which a
+    // search does not show, too.
+    for (const char* text : {"KOW", "0123"}) {
+        ASSERT_TRUE(plan.search(QString::fromLatin1(text), day));
+        for (const char* field : {"STAWKA_110", "STAWKA_DW110", "DZIEN", "NAZWISKO", "NR_OPER"}) {
+            EXPECT_NO_THROW(plan.sort(plan.sortRequest(QString::fromLatin1(field))))
+                << text << " " << field;
+            EXPECT_EQ(plan.view(), PlanList::View::Search) << text << " " << field;
+            EXPECT_FALSE(Shown().isEmpty()) << text << " " << field;
+            EXPECT_EQ(plan.query().findField(QStringLiteral("STAWKA_110")), nullptr)
+                << "the search's 110 columns stay empty";
+        }
+    }
 }
 
 TEST_F(PlanListTest, SearchOfACommonLetterOverThousandsOfPersons) {

@@ -285,7 +285,8 @@ QWidget* TfmPlan::buildSide() {
     for (const auto& [grid, side] : lists) {
         grid->installEventFilter(this);
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-        connect(grid, &DbGrid::rowActivated, this,
+        // A double click enters; Enter only moves as in any list.
+        connect(grid, &QAbstractItemView::doubleClicked, this,
                 [this, side = side] { WpiszdoplanuClick(side); });
     }
     dbgZdarz_->setToolTip(gridHint);

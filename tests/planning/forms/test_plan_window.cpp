@@ -169,7 +169,12 @@ TEST_F(PlanWindowTest, AMonthIsMadeDayByDayOnTheGaugeAndEnteredIntoMarkedRows) {
     DbGrid* events = find<DbGrid>(w, "dbgZdarz");
     ASSERT_TRUE(w->sideLists().events().locate("ID", canteen.lunch));
     events->refresh();
-    emit events->rowActivated(events->currentIndex().row());
+    // Enter in the list enters nothing; a double click does.
+    QTest::keyClick(events, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gridRows(g).mid(0, 3), QStringList({"101 01.03.2025 (red)", "101 02.03.2025 (red)",
+                                                  "101 03.03.2025 (red)"}));
+    emit events->doubleClicked(events->currentIndex());
     QCoreApplication::processEvents();
     rows = gridRows(g);
     EXPECT_EQ(rows.mid(0, 3),
