@@ -1,34 +1,32 @@
 #include "db/Units.h"
 
-#include "core/Text.h"
 #include "db/Tdm.h"
 
 #include <algorithm>
 
 namespace kzm {
 
-QString PlanUnitText(int numer, const QString& nazwa, int id) {
-    const QString text = QString::number(numer).rightJustified(2, u' ') + u'.' + nazwa;
-    return text.leftJustified(80, u' ', true) + QString::number(id);
-}
-
-int UnitOfEntry(const QString& entry) {
-    try {
-        const QString tail = entry.mid(80, 10);
-        return tail.trimmed().isEmpty() ? -1 : LeadingInt(tail);
-    } catch (const ConversionError&) {
-        return -1;
-    }
+QString PlanUnitText(int numer, const QString& nazwa, int numberWidth) {
+    return QString::number(numer).rightJustified(numberWidth, u' ') + u'.' + nazwa.trimmed();
 }
 
 std::vector<UnitEntry> PlanUnitEntries(Tdm& dm) {
-    std::vector<UnitEntry> units;
+    struct Unit {
+        int id;
+        int numer;
+        QString nazwa;
+    };
+    std::vector<Unit> read;
+    int width = 2;
     ReadRows(
         dm, QStringLiteral("select id,numer,nazwa from kzm_jednostki order by numer"),
         [&](fb::Query& q) {
-            const int id = q.field(0).asInteger();
-            units.push_back({PlanUnitText(q.field(1).asInteger(), q.field(2).asString(), id), id});
+            read.push_back({q.field(0).asInteger(), q.field(1).asInteger(), q.field(2).asString()});
+            width = std::max(width, static_cast<int>(QString::number(read.back().numer).size()));
         });
+    std::vector<UnitEntry> units;
+    for (const Unit& u : read)
+        units.push_back({PlanUnitText(u.numer, u.nazwa, width), u.id});
     return units;
 }
 

@@ -13,13 +13,9 @@ struct UnitEntry {
     int id;
 };
 
-// The entry of the plan's and the drinks' unit lists: the number right-aligned in 2 characters,
-// ".", the name, padded or cut to 80 characters, then the unit's ID from character 81 on, out
-// of view.
-QString PlanUnitText(int numer, const QString& nazwa, int id);
-// The unit's ID of such an entry (characters 81 to 90 read as a leading integer); -1 without
-// one.
-int UnitOfEntry(const QString& entry);
+// The entry of the plan's and the drinks' unit lists: the number right-aligned to the width of
+// the longest number of the list, "." and the name.
+QString PlanUnitText(int numer, const QString& nazwa, int numberWidth);
 // Every unit in the order of the numbers, as the plan's entries.
 std::vector<UnitEntry> PlanUnitEntries(Tdm& dm);
 

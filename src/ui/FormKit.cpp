@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -200,6 +201,30 @@ namespace kzm {
 
 namespace {
 
+// Room for the title bar's icon and buttons beside the title.
+constexpr int titleBarRoom = 120;
+
+// A box as wide as its title needs, with its buttons captioned in Polish whatever the
+// toolkit's translations.
+void PrepareBox(QMessageBox& box) {
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } captions[] = {{QMessageBox::Yes, "Tak"},
+                    {QMessageBox::No, "Nie"},
+                    {QMessageBox::Cancel, "Anuluj"},
+                    {QMessageBox::Ok, "OK"}};
+    for (const auto& c : captions)
+        if (QAbstractButton* b = box.button(c.button))
+            b->setText(QString::fromUtf8(c.text));
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + titleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(title, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString BoxText(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -212,17 +237,20 @@ QString BoxText(QString text) {
 
 void WarnBox(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Warning, title, BoxText(text), QMessageBox::Ok, parent);
+    PrepareBox(box);
     box.exec();
 }
 
 void InfoBox(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Information, title, BoxText(text), QMessageBox::Ok, parent);
+    PrepareBox(box);
     box.exec();
 }
 
 bool AskBox(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, BoxText(text), QMessageBox::Yes | QMessageBox::No,
                     parent);
+    PrepareBox(box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -20,14 +20,20 @@ PeriodBar::PeriodBar(Steps steps, QWidget* parent) : QWidget(parent), steps_(ste
     row->addWidget(new QLabel(QStringLiteral("Do"), this));
     deDo_ = MakeDate(QStringLiteral("deDo"), this);
     row->addWidget(deDo_);
-    if (steps_ == Steps::MonthSwitch) {
+    const bool months = steps_ == Steps::Months;
+    if (!months) {
         chMiesiac_ = MakeCheck(QString(), QStringLiteral("chMiesiac"), this);
+        chMiesiac_->setToolTip(QStringLiteral("Przyciski obok przesuwają okres o cały miesiąc"));
         row->addWidget(chMiesiac_);
     }
     QPushButton* next = MakeIconButton(QString(), QStringLiteral("btnNext"), QStyle::SP_ArrowRight,
-                                       QString(), this);
-    QPushButton* prev =
-        MakeIconButton(QString(), QStringLiteral("btnPrev"), QStyle::SP_ArrowLeft, QString(), this);
+                                       months ? QStringLiteral("Następny miesiąc")
+                                              : QStringLiteral("Następny dzień lub miesiąc"),
+                                       this);
+    QPushButton* prev = MakeIconButton(QString(), QStringLiteral("btnPrev"), QStyle::SP_ArrowLeft,
+                                       months ? QStringLiteral("Poprzedni miesiąc")
+                                              : QStringLiteral("Poprzedni dzień lub miesiąc"),
+                                       this);
     connect(next, &QPushButton::clicked, this, [this] { step(1); });
     connect(prev, &QPushButton::clicked, this, [this] { step(-1); });
     row->addWidget(next);

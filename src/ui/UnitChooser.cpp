@@ -32,10 +32,9 @@ void UnitChooser::fill(Tdm& dm) {
 }
 
 int UnitChooser::unitAt(int index) const {
-    if (index < 0 || index >= count() || (withAll_ && index == 0))
+    if (index < 0 || index >= count())
         return -1;
-    // The plan's entries carry the unit out of view.
-    return entries_ == Entries::Plan ? UnitOfEntry(itemText(index)) : itemData(index).toInt();
+    return itemData(index).toInt();
 }
 
 } // namespace kzm

@@ -12,8 +12,8 @@ class UnitChooser : public QComboBox {
     Q_OBJECT
 public:
     enum class Entries {
-        // The plan's and the drinks': the number in 2 characters, ".", the name padded to 80
-        // characters and the ID out of view beyond; in the order of the numbers, fixed-pitch.
+        // The plan's and the drinks': the number right-aligned to the longest, "." and the name;
+        // in the order of the numbers, fixed-pitch.
         Plan,
         // The persons' filter: the number's last two characters, "." and the name; in the order
         // of these texts.

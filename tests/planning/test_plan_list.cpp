@@ -48,16 +48,12 @@ protected:
     }
 };
 
-TEST(PlanUnitEntry, KeepsTheIdOutOfViewFromCharacter81) {
-    const QString e = PlanUnitText(7, QStringLiteral("KOMPANIA ŁĄCZNOŚCI"), 1234);
-    EXPECT_EQ(e.left(22), QStringLiteral(" 7.KOMPANIA ŁĄCZNOŚCI "));
-    EXPECT_EQ(e.size(), 84);
-    EXPECT_EQ(e.mid(80), QStringLiteral("1234"));
-    EXPECT_EQ(UnitOfEntry(e), 1234);
-    const QString longName = PlanUnitText(12, QString(100, u'X'), 5);
-    EXPECT_EQ(longName.left(3), QStringLiteral("12."));
-    EXPECT_EQ(UnitOfEntry(longName), 5) << "a long name is cut at 80";
-    EXPECT_EQ(UnitOfEntry(QStringLiteral("short")), -1);
+TEST(PlanUnitEntry, NumbersLineUpToTheLongestAndNoKeyShows) {
+    EXPECT_EQ(PlanUnitText(7, QStringLiteral("KOMPANIA ŁĄCZNOŚCI "), 2),
+              QStringLiteral(" 7.KOMPANIA ŁĄCZNOŚCI"));
+    EXPECT_EQ(PlanUnitText(3, QStringLiteral("SZTAB"), 4), QStringLiteral("   3.SZTAB"));
+    EXPECT_EQ(PlanUnitText(1201, QStringLiteral("1 BATALION"), 4),
+              QStringLiteral("1201.1 BATALION"));
 }
 
 TEST(PlanSort, NumberOrdersKeepTheDaysInOrderAndTurnOver) {
@@ -84,10 +80,9 @@ TEST_F(PlanListTest, UnitEntriesComeInTheOrderOfTheirNumbers) {
         ids.push_back(u.id);
     }
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_TRUE(entries[0].startsWith(QStringLiteral(" 1.PIERWSZA ")));
-    EXPECT_TRUE(entries[1].startsWith(QStringLiteral(" 2.DRUGA ")));
+    EXPECT_EQ(entries[0], QStringLiteral(" 1.PIERWSZA"));
+    EXPECT_EQ(entries[1], QStringLiteral(" 2.DRUGA"));
     EXPECT_EQ(ids, (std::vector<int>{unit1, unit2}));
-    EXPECT_EQ(UnitOfEntry(entries[1]), unit2);
 }
 
 TEST_F(PlanListTest, AStoppedRunKeepsTheDaysItMadeAndLogsThem) {

@@ -1,7 +1,10 @@
 #include "support/QtPrint.h"
+#include "support/WhenModal.h"
 #include "ui/FormKit.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,6 +50,38 @@ TEST(FormKit, UpperCaseFieldsTurnPolishLettersToo) {
     QTest::keyClicks(&edit, "x");
     EXPECT_EQ(edit.text(), "KOWXĄ");
     EXPECT_EQ(edit.cursorPosition(), 4) << "the cursor stays where it was";
+}
+
+// The program's boxes: as wide as their titles, their buttons in Polish.
+TEST(FormKit, BoxesShowTheirWholeTitleAndPolishButtons) {
+    const QString title = QStringLiteral("Błędne dane");
+    int width = 0;
+    int needed = 0;
+    QStringList buttons;
+    const auto look = [&](QWidget* modal) {
+        auto* box = static_cast<QMessageBox*>(modal);
+        QFont bold = box->font();
+        bold.setBold(true);
+        width = box->width();
+        needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 100;
+        buttons.clear();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        buttons.sort();
+        box->reject();
+    };
+    {
+        testdb::WhenModal script(look);
+        WarnBox(nullptr, title, QStringLiteral("Brak kodu"));
+    }
+    EXPECT_GE(width, needed);
+    EXPECT_EQ(buttons, QStringList({"OK"}));
+    {
+        testdb::WhenModal script(look);
+        AskBox(nullptr, QStringLiteral("Kasowanie pozycji"), QStringLiteral("Czy naprawdę?"));
+    }
+    EXPECT_GE(width, needed);
+    EXPECT_EQ(buttons, QStringList({"Nie", "Tak"}));
 }
 
 } // namespace

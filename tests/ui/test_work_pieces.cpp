@@ -93,15 +93,12 @@ TEST_F(WorkPiecesTest, TheUnitChoosersEntriesCarryTheirUnits) {
     const int dwunasta = unit(12, "DRUGA");
     const int batalion = unit(105, "BATALION");
 
-    // The plan's: in the order of the numbers, the unit from character 81 on.
+    // The plan's: in the order of the numbers, lined up to the longest, no key in view.
     UnitChooser plan(UnitChooser::Entries::Plan, false, QStringLiteral("cbJedn"), nullptr);
     plan.fill(dm);
-    ASSERT_EQ(plan.count(), 3);
-    EXPECT_EQ(plan.itemText(0),
-              QStringLiteral(" 3.ŁĄCZNOŚCI").leftJustified(80) + QString::number(trzecia));
-    EXPECT_TRUE(plan.itemText(1).startsWith(QStringLiteral("12.DRUGA ")));
-    EXPECT_TRUE(plan.itemText(2).startsWith(QStringLiteral("105.BATALION ")));
-    EXPECT_EQ(plan.itemText(2).mid(80).toInt(), batalion);
+    EXPECT_EQ((QStringList{plan.itemText(0), plan.itemText(1), plan.itemText(2)}),
+              QStringList({"  3.ŁĄCZNOŚCI", " 12.DRUGA", "105.BATALION"}));
+    EXPECT_EQ(plan.count(), 3);
     EXPECT_EQ(plan.currentIndex(), 0);
     EXPECT_EQ((std::vector<int>{plan.unitAt(0), plan.unitAt(1), plan.unitAt(2), plan.unitAt(3)}),
               (std::vector<int>{trzecia, dwunasta, batalion, -1}));

@@ -1,6 +1,7 @@
 #include "lists/forms/TfmJednostki.h"
 
 #include "fb/Value.h"
+#include "ui/GridBoxes.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -8,9 +9,6 @@
 namespace kzm {
 
 namespace {
-
-// The number column is narrow whatever the font.
-constexpr int numerWidth = 40;
 
 // The kind of a unit as the grid shows it: "Wojsko" for 0 (and for a unit without one),
 // "Cywile" for any other value.
@@ -37,9 +35,8 @@ TfmJednostki::TfmJednostki(WindowHost& host, const QString& caption)
     setTakesKeys(true);
     DbGrid* grid = pane_.grid;
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const auto narrow = [grid] { grid->setColumnWidth(0, numerWidth); };
-    connect(grid->model(), &QAbstractItemModel::modelReset, grid, narrow);
-    narrow();
+    // Every caption and value whole, whatever the font.
+    KeepColumnsFitted(grid);
 
     // Under the usual three, the kind of the marked units.
     const auto browsing = [this] { return pane_.aEdit->isEnabled(); };

@@ -89,7 +89,7 @@ void TfmPlan::declareActions() {
     actions_.add(
         this,
         {{QStringLiteral("aOpen"),
-          QString(),
+          QStringLiteral("Dopisz dane"),
           run(&TfmPlan::aOpenExecute),
           {},
           {},
@@ -555,6 +555,8 @@ void TfmPlan::makePlan(bool refresh) {
         },
         true);
     if (r.ok()) {
+        // Back to the unit view: no person filter.
+        chFiltruj_->setChecked(false);
         afterAction();
         showOrder();
     }

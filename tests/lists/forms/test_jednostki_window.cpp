@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFrame>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
@@ -59,6 +60,20 @@ TEST_F(JednostkiWindowTest, TheKindOfTheMarkedUnitsOrOfTheCurrentOne) {
     // Not while a unit is being edited.
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_FALSE(find<QAction>("Wojsko1")->isEnabled());
+}
+
+// Every caption and name whole, whatever the font: the number's title, and a long name with a
+// hyphen on one line.
+TEST_F(JednostkiWindowTest, TitlesAndNamesAreNotCut) {
+    unit(1201, QStringLiteral("ŁĄCZNOŚCI-DOWODZENIA"));
+    DbGrid* grid = open();
+    ASSERT_TRUE(grid);
+    const QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics captions = header->fontMetrics();
+    EXPECT_GT(grid->columnWidth(0), captions.horizontalAdvance(QStringLiteral("Numer")));
+    EXPECT_GT(grid->columnWidth(1),
+              grid->fontMetrics().horizontalAdvance(QStringLiteral("ŁĄCZNOŚCI-DOWODZENIA")));
+    EXPECT_FALSE(grid->wordWrap()) << "a text too long for its column is not broken at a hyphen";
 }
 
 // The picture of the README: KZM_SCREENSHOTS names the folder it is written to.

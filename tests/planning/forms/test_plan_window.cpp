@@ -18,6 +18,7 @@
 #include "terminals/RegistrationDb.h"
 #include "terminals/RegistrationRun.h"
 #include "ui/DbGrid.h"
+#include "ui/UnitChooser.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -120,8 +122,9 @@ TEST_F(PlanWindowTest, OpensOnTheWorkingDateWithTheUnitsAndAnEmptyPlan) {
     EXPECT_EQ(w->period(), (Period{D("10.03.2025"), D("10.03.2025")}));
     auto* cb = find<QComboBox>(w, "cbJedn");
     ASSERT_EQ(cb->count(), 2);
-    EXPECT_TRUE(cb->itemText(0).startsWith(" 1.PIERWSZA"));
-    EXPECT_EQ(cb->itemText(1).mid(80).toInt(), canteen.unit2);
+    EXPECT_EQ(cb->itemText(0), " 1.PIERWSZA");
+    EXPECT_EQ(cb->itemText(1), " 2.DRUGA") << "no key in view";
+    EXPECT_EQ(static_cast<UnitChooser*>(cb)->unitAt(1), canteen.unit2);
     EXPECT_EQ(find<QTabWidget>(w, "pcSide")->currentIndex(), 0);
     EXPECT_EQ(find<DbGrid>(w, "dbgPlan")->model()->rowCount(), 0);
     EXPECT_TRUE(find<DbGrid>(w, "dbgSzkody")->model()->rowCount() > 0);
@@ -285,6 +288,30 @@ TEST_F(PlanWindowTest, AWaitForAnotherWorkstationIsShownAndCanBeGivenUp) {
     EXPECT_TRUE(waiting);
     EXPECT_FALSE(Child<QLabel>(main.get(), "lbInfo")->isVisible());
     EXPECT_EQ(Rows("select count(*) from KZM_DANE"), QStringList({"0"}));
+}
+
+// Every button says what it does: a caption, or a hint when it shows an icon alone; and the
+// person filter goes when a period is made.
+TEST_F(PlanWindowTest, ButtonsSayWhatTheyDoAndMakingAPeriodLeavesThePersonFilter) {
+    TfmPlan* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(find<QPushButton>(w, "btnOpen")->text(), "Dopisz dane");
+    for (const QPushButton* b : w->findChildren<QPushButton*>())
+        EXPECT_TRUE(!b->text().trimmed().isEmpty() || !b->toolTip().trimmed().isEmpty())
+            << b->objectName().toStdString();
+    for (const char* iconOnly : {"btnNext", "btnPrev", "btnAktuAll", "bNr_oper"})
+        EXPECT_FALSE(find<QPushButton>(w, iconOnly)->toolTip().isEmpty()) << iconOnly;
+
+    w->setPeriod({D("01.03.2025"), D("02.03.2025")});
+    chooseUnit(w, 0);
+    click(w, "btnOpen");
+    find<QLineEdit>(w, "eNrOper")->setText(QStringLiteral("101"));
+    click(w, "bNr_oper");
+    EXPECT_TRUE(find<QCheckBox>(w, "fNr_oper")->isChecked());
+    click(w, "btnOpen");
+    EXPECT_FALSE(find<QCheckBox>(w, "fNr_oper")->isChecked())
+        << "the unit view again, without the person filter";
+    EXPECT_EQ(gridRows(find<DbGrid>(w, "dbgPlan")).size(), 4);
 }
 
 TEST_F(PlanWindowTest, DeletesOnlyAfterTheQuestion) {
