@@ -313,11 +313,23 @@ void TfmMain::showInClientArea(FunctionWindow* w) {
     w->setFocus();
 }
 
+bool TfmMain::mayReplaceWindows() {
+    // A window busy with its work stays, and so does one whose user keeps its changes.
+    for (FunctionWindow* w : openWindows())
+        if (w->objectName() != keptWindow_ && (w->isWorking() || !w->confirmClose()))
+            return false;
+    return true;
+}
+
 void TfmMain::OpenFunction(FunctionSlot slot) {
     const auto i = static_cast<size_t>(slotIndex(slot));
     if (!factories_[i])
         return;
     QPointer<FunctionWindow>& ref = windows_[i];
+    if (ref.isNull() || slot == FunctionSlot::Dane || slot == FunctionSlot::Rejestrator) {
+        if (!mayReplaceWindows())
+            return;
+    }
     if (slot == FunctionSlot::Rejestrator) {
         CloseLastForm();
         if (ref.isNull()) {
@@ -336,10 +348,6 @@ void TfmMain::OpenFunction(FunctionSlot slot) {
         return;
     }
     CloseLastForm();
-    // A window busy with its work stays, and nothing opens over it.
-    for (FunctionWindow* w : openWindows())
-        if (w->isWorking())
-            return;
     ref = factories_[i](*this);
     if (slot == FunctionSlot::Parametry)
         ref->setWindowTitle(buttons_[i]->text());
@@ -363,6 +371,10 @@ void TfmMain::closeEvent(QCloseEvent* event) {
         if (terminal) {
             showInClientArea(terminal);
         }
+        return;
+    }
+    if (!mayReplaceWindows()) {
+        event->ignore();
         return;
     }
     if (terminal)

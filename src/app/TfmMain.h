@@ -98,6 +98,9 @@ private:
     void fillPrinters();
     void printerChanged(int index);
     void showInClientArea(FunctionWindow* w);
+    // Whether the open windows may make room: none busy with its work, and each one's unsaved
+    // changes saved or dropped as the user answers.
+    bool mayReplaceWindows();
     void openAbout();
     QList<FunctionWindow*> openWindows() const;
 

@@ -37,6 +37,8 @@ struct ComDefFields {
     bool rs485 = false;
     bool tq700 = false;
     bool numInst3Zn = false;
+
+    friend bool operator==(const ComDefFields&, const ComDefFields&) = default;
 };
 
 // BASE_ALARM of the "0.1 SEK" switch.

@@ -254,4 +254,20 @@ bool AskBox(QWidget* parent, const QString& title, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+SaveAnswer AskSave(QWidget* parent, const QString& title) {
+    QMessageBox box(QMessageBox::Question, title, QStringLiteral("Zapisać zmiany?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    PrepareBox(box);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return SaveAnswer::Save;
+    case QMessageBox::No:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
 } // namespace kzm

@@ -72,6 +72,9 @@ void WarnBox(QWidget* parent, const QString& title, const QString& text);
 void InfoBox(QWidget* parent, const QString& title, const QString& text);
 // A question box answered Yes or No; true for Yes.
 bool AskBox(QWidget* parent, const QString& title, const QString& text);
+// "Zapisać zmiany?", answered Tak, Nie or Anuluj.
+enum class SaveAnswer { Save, Discard, Cancel };
+SaveAnswer AskSave(QWidget* parent, const QString& title);
 
 // Keeps what is typed into a field in upper or lower case.
 void ForceCase(QLineEdit* edit, bool upper);

@@ -31,7 +31,7 @@ void FunctionWindow::showEvent(QShowEvent* event) {
 }
 
 void FunctionWindow::closeEvent(QCloseEvent* event) {
-    if (isWorking()) {
+    if (isWorking() || !confirmClose()) {
         event->ignore();
         return;
     }

@@ -28,6 +28,10 @@ public:
     // For the data hub: closes the hub's own windows and leaves the hub open.
     virtual void CloseChildren() {}
 
+    // Before the window closes, or another takes its place: what it holds unsaved is saved,
+    // dropped, or kept with the window open, as the user answers; false keeps it open.
+    virtual bool confirmClose() { return true; }
+
     // The window's help page (F1, the help button).
     void showHelp();
 

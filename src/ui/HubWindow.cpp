@@ -100,17 +100,17 @@ void HubWindow::OpenSlot(int slot) {
     const HubEntry& e = entry(slot);
     if (!factories_[i])
         return;
-    if (IsOpen(windows_[i])) {
-        if (e.keptOpen) {
-            windows_[i]->raise();
-            return;
-        }
-        windows_[i]->close();
-    }
-    CloseChildren();
-    // A window busy with its work stays, and nothing opens over it.
-    if (isWorking())
+    if (IsOpen(windows_[i]) && e.keptOpen) {
+        windows_[i]->raise();
         return;
+    }
+    // A window busy with its work stays, and so does one whose user keeps its changes; nothing
+    // opens over either.
+    if (isWorking() || !confirmClose())
+        return;
+    if (IsOpen(windows_[i]))
+        windows_[i]->close();
+    CloseChildren();
 
     FunctionWindow* w = factories_[i](*this, QString::fromUtf8(e.caption));
     windows_[i] = w;
@@ -165,9 +165,16 @@ bool HubWindow::isWorking() const {
            });
 }
 
+bool HubWindow::confirmClose() {
+    for (const QPointer<FunctionWindow>& w : windows_)
+        if (IsOpen(w) && !w->confirmClose())
+            return false;
+    return true;
+}
+
 void HubWindow::closeEvent(QCloseEvent* event) {
-    // A window busy with its work keeps its hub.
-    if (isWorking()) {
+    // A window busy with its work, or keeping its changes, keeps its hub.
+    if (isWorking() || !confirmClose()) {
         event->ignore();
         return;
     }

@@ -58,6 +58,8 @@ public:
     void CloseChildren() override;
     // The hub works while a window of it does.
     bool isWorking() const override;
+    // The hub's open windows keep or give up what they hold unsaved.
+    bool confirmClose() override;
 
     // The width of the button column: at least this, more when a button's caption needs it.
     static constexpr int columnWidth = 110;

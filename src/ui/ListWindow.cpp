@@ -433,6 +433,25 @@ void ListWindow::showEvent(QShowEvent* event) {
     }
 }
 
+bool ListWindow::confirmClose() {
+    for (const auto& p : panes_) {
+        if (!PanelOpen(p->list))
+            continue;
+        switch (AskSave(this, caption())) {
+        case SaveAnswer::Save:
+            aSaveExecute(*p);
+            // Checks that failed keep the panel, and the window, open.
+            return !PanelOpen(p->list);
+        case SaveAnswer::Discard:
+            aCancelExecute(*p);
+            break;
+        case SaveAnswer::Cancel:
+            return false;
+        }
+    }
+    return true;
+}
+
 void ListWindow::closeEvent(QCloseEvent* event) {
     FunctionWindow::closeEvent(event);
     if (!event->isAccepted())

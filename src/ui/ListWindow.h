@@ -157,6 +157,9 @@ protected:
     void warn(const QString& title, const QString& text);
     bool askYesNo(const QString& title, const QString& text);
 
+    // An open panel is saved, dropped or kept, as the user answers "Zapisać zmiany?".
+    bool confirmClose() override;
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

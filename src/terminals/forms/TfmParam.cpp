@@ -423,7 +423,36 @@ void TfmParam::btnUsunClick() {
     showDefinitions();
 }
 
+bool TfmParam::confirmClose() {
+    if (closing_ || !comDefs_.hasRow())
+        return true;
+    // The installation number is the parameters' own, not the group's.
+    const ComDefFields stored = comDefs_.current();
+    ComDefFields shown = comDefFields();
+    shown.numInst = stored.numInst;
+    // A speed the choice does not offer is kept as stored.
+    if (cbSpeed_->findData(stored.speed) < 0)
+        shown.speed = stored.speed;
+    if (shown == stored)
+        return true;
+    switch (AskSave(this, caption())) {
+    case SaveAnswer::Save:
+        btnSaveComClick();
+        return true;
+    case SaveAnswer::Discard:
+        ComAfterScroll();
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TfmParam::closeEvent(QCloseEvent* event) {
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     comDefs_.close();
     FunctionWindow::closeEvent(event);

@@ -46,6 +46,10 @@ public:
     ComDefFields comDefFields() const;
     ParamFields paramFields() const;
 
+    // A definition changed in the group and not saved: saved, dropped or kept, as the user
+    // answers "Zapisać zmiany?".
+    bool confirmClose() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

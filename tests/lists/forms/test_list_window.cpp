@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -255,7 +256,10 @@ TEST_F(ListWindowTest, EveryFailedCheckIsALineOfOneBox) {
     EXPECT_TRUE(listsforms::child<QFrame>(window, "pnEdit")->isVisible());
     EXPECT_EQ(window->focusWidget(), listsforms::child<QLineEdit>(window, "edSkrot"));
     EXPECT_EQ(number("select count(*) from kzm_stopnie"), 0);
-    window->close();
+    // Closed with its panel open: "Anuluj" keeps it, "Nie" drops the row.
+    EXPECT_EQ(answer(QMessageBox::Cancel, [&] { window->close(); }).text, "Zapisać zmiany?");
+    EXPECT_TRUE(window->isVisible());
+    answer(QMessageBox::No, [&] { window->close(); });
     settle();
     EXPECT_TRUE(host.captions.isEmpty());
 }

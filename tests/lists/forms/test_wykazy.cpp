@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <functional>
+#include <vector>
 
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -120,7 +123,11 @@ TEST_F(WykazyTest, OpeningTheUnitsAgainGivesAFreshWindowAndTheKeyHandlerFollows)
     EXPECT_FALSE(listsforms::child<QFrame>(units, "pnEdit")->isVisible());
     QTest::keyClick(grid, Qt::Key_Insert);
 
-    FunctionWindow* fresh = openList(hub, "btnJednostki");
+    // Opened anew with its panel open: the unsaved row is dropped when the user says so.
+    FunctionWindow* fresh = nullptr;
+    const listsforms::Box asked =
+        answer(QMessageBox::No, [&] { fresh = openList(hub, "btnJednostki"); });
+    EXPECT_EQ(asked.text, "Zapisać zmiany?");
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh, units);
     EXPECT_EQ(main->keyHandler(), fresh);
@@ -143,6 +150,40 @@ TEST_F(WykazyTest, OpeningTheUnitsAgainGivesAFreshWindowAndTheKeyHandlerFollows)
     ranks->close();
     settle();
     EXPECT_EQ(main->keyHandler(), nullptr) << "given back on closing";
+}
+
+// An edit left open asks "Zapisać zmiany?" before another window takes its place or the
+// program ends: Anuluj stays, Tak saves and goes on.
+TEST_F(WykazyTest, AnOpenEditAsksBeforeItIsLeft) {
+    unit(1, QStringLiteral("PIERWSZA"));
+    hub = openHub();
+    ASSERT_TRUE(hub);
+    QPointer<FunctionWindow> units = openList(hub, "btnJednostki");
+    ASSERT_TRUE(units);
+    auto* grid = listsforms::child<DbGrid>(units, "dbg");
+    QTest::keyClick(grid, Qt::Key_Return);
+    auto* nazwa = listsforms::child<QLineEdit>(units, "edNazwa");
+    nazwa->setText(QStringLiteral("ŁĄCZNOŚCI"));
+    auto* panel = listsforms::child<QFrame>(units, "pnEdit");
+
+    // Another window of the hub, and the main window's end: kept on Anuluj.
+    for (const auto& leave : std::vector<std::function<void()>>{
+             [&] { listsforms::child<QPushButton>(hub, "btnStopnie")->click(); },
+             [&] { main->close(); }}) {
+        EXPECT_EQ(answer(QMessageBox::Cancel, leave).text, "Zapisać zmiany?");
+        settle();
+        ASSERT_TRUE(units);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(main->isVisible());
+    }
+    EXPECT_EQ(rows("select nazwa from kzm_jednostki"), QStringList({"PIERWSZA"}));
+
+    // Tak saves, and the other window opens.
+    answer(QMessageBox::Yes, [&] { listsforms::child<QPushButton>(hub, "btnStopnie")->click(); });
+    settle();
+    EXPECT_TRUE(units.isNull());
+    EXPECT_EQ(rows("select nazwa from kzm_jednostki"), QStringList({"ŁĄCZNOŚCI"}));
+    EXPECT_EQ(main->chCaption(), "Wykazy / Stopnie");
 }
 
 TEST_F(WykazyTest, ClosingTheHubClosesItsWindowsAndEmptiesThePathCaption) {

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -268,6 +269,42 @@ TEST_F(ParamTest, TheWindowShowsTheParametersInMemoryAndTheFirstDefinition) {
     for (int i = 0; i < Child<QComboBox>(w, "rgSpeed")->count(); ++i)
         speeds << Child<QComboBox>(w, "rgSpeed")->itemText(i);
     EXPECT_EQ(speeds, QStringList({"1200", "2400", "4800", "9600", "19200"}));
+}
+
+// A definition changed in the group and not saved: "Wyjście" asks first; Tak saves it, and
+// an unchanged one closes without a question.
+TEST_F(ParamTest, AChangedDefinitionIsSavedOnTakBeforeTheWindowCloses) {
+    Definition d;
+    define(d);
+    TfmParam* w = open();
+    ASSERT_TRUE(w);
+    Child<QLineEdit>(w, "edNazwa")->setText(QStringLiteral("Kuchnia główna"));
+    QString asked;
+    {
+        testdb::WhenModal box([&](QWidget* m) {
+            auto* b = static_cast<QMessageBox*>(m);
+            asked = b->text();
+            b->button(QMessageBox::Cancel)->click();
+        });
+        Child<QPushButton>(w, "btnWyjscie")->click();
+    }
+    EXPECT_EQ(asked, "Zapisać zmiany?");
+    ASSERT_EQ(main->functionWindow(FunctionSlot::Parametry), w) << "kept on Anuluj";
+    {
+        testdb::WhenModal box(
+            [&](QWidget* m) { static_cast<QMessageBox*>(m)->button(QMessageBox::Yes)->click(); });
+        Child<QPushButton>(w, "btnWyjscie")->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->functionWindow(FunctionSlot::Parametry), nullptr);
+    EXPECT_TRUE(stored().value(0).startsWith(QStringLiteral("Kuchnia główna|")));
+
+    // Nothing changed: no question.
+    TfmParam* again = open();
+    ASSERT_TRUE(again);
+    Child<QPushButton>(again, "btnWyjscie")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->functionWindow(FunctionSlot::Parametry), nullptr);
 }
 
 TEST_F(ParamTest, ARowChangeFillsTheGroupAndAnUnofferedSpeedLeavesTheChoice) {
