@@ -17,8 +17,9 @@ fi
 
 home=${KZM_HOME:-$top/kzm-home}
 mkdir -p "$home/Baza" "$home/Pomoc"
-# The help pages; pages edited in the program folder are kept.
-cp -n "$top"/help/*.html "$home/Pomoc/" || true
+# The help pages: a page newer here replaces the one in the program folder, a page edited there
+# since is kept.
+cp -u "$top"/help/*.html "$home/Pomoc/" || true
 # A first start: no configuration and no database yet, so the login creates one.
 if [ ! -e "$home/KZM.ini" ] && [ ! -e "$home/Baza/BazaOxle.GDB" ]; then
     printf '[Main]\r\nCreateBaza=1\r\n' >"$home/KZM.ini"

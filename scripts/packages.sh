@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config clang-format
-    qt6-base-dev
+    qt6-base-dev qt6-translations-l10n
     firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
     libgtest-dev
     xvfb xauth

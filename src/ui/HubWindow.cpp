@@ -45,6 +45,7 @@ HubWindow::HubWindow(WindowHost& host, const QString& componentName, const QStri
     column->setContentsMargins(4, 4, 4, 4);
     btnExit_ = MakeExitButton(this, QStringLiteral("btnExit"), pnButtons_);
     column->addWidget(btnExit_);
+    column->addWidget(MakeHelpButton(this, pnButtons_));
     column->addSpacing(12);
     for (const HubEntry& e : entries_) {
         QAction* a = MakeAction(QString::fromUtf8(e.caption), QString::fromLatin1(e.action), this);

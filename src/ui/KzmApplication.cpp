@@ -5,12 +5,20 @@
 #include "ui/AppContext.h"
 #include "ui/TfmUwaga.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <exception>
 
 namespace kzm {
 
-KzmApplication::KzmApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KzmApplication::KzmApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    // Without the translations installed Qt's texts stay English; the program still works.
+    if (qtTexts_.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTexts_);
+}
 
 bool KzmApplication::notify(QObject* receiver, QEvent* event) {
     try {

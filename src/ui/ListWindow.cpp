@@ -46,8 +46,12 @@ ListWindow::ListWindow(WindowHost& host, const QString& componentName, const QSt
 
     actions_.add(this,
                  {{QStringLiteral("aClose"), QStringLiteral("Wyjście"), [this] { close(); }}});
-    topBar_->addWidget(
+    // "Wyjście" and "?" stay together as the bar's first item, whatever a window puts beside them.
+    auto* exitAndHelp = new QHBoxLayout();
+    exitAndHelp->addWidget(
         actions_.button(QStringLiteral("aClose"), QStringLiteral("btnWyjscie"), this));
+    exitAndHelp->addWidget(MakeHelpButton(this, this));
+    topBar_->addLayout(exitAndHelp);
     topBar_->addStretch(1);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/AppContext.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
@@ -19,7 +20,8 @@ using report::WritePdf;
 
 namespace {
 
-// The preview's own buttons, named in Polish where the toolkit brings no translation.
+// The preview's own buttons, named in the program's Polish whether the toolkit's translation
+// named them or not.
 void nazwijPrzyciski(QWidget& preview) {
     static const QHash<QString, QString> names = {
         {QStringLiteral("Next page"), QStringLiteral("Następna strona")},
@@ -38,9 +40,15 @@ void nazwijPrzyciski(QWidget& preview) {
         {QStringLiteral("Print"), QStringLiteral("Drukuj")},
         {QStringLiteral("Page setup"), QStringLiteral("Ustawienia strony")},
     };
+    QHash<QString, QString> byText;
+    for (auto n = names.cbegin(); n != names.cend(); ++n) {
+        byText.insert(n.key(), n.value());
+        byText.insert(QCoreApplication::translate("QPrintPreviewDialog", n.key().toUtf8()),
+                      n.value());
+    }
     for (QAction* action : preview.findChildren<QAction*>()) {
-        const auto name = names.constFind(action->text());
-        if (name != names.cend())
+        const auto name = byText.constFind(action->text());
+        if (name != byText.cend())
             action->setText(*name);
     }
 }

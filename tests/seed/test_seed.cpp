@@ -114,6 +114,60 @@ TEST_F(SeedTest, ASmallCanteenKeepsWhatTheGeneratorPromises) {
     }
 }
 
+// A canteen seeded at 07:46 on its last day: the readings stop there, and the cards due at a
+// moment of that day are the persons with that meal planned who have not eaten it yet.
+TEST_F(SeedTest, TheReadingsStopAtTheMomentAndTheCardsDueAreThoseNotYetServed) {
+    seed::Options o = small();
+    const QDate last = o.firstDay.addDays(o.days - 1);
+    const QDate today = last.addDays(-1);
+    o.until = QDateTime(today, QTime(7, 46));
+    seed::Seeder(dm.IBBaza, o).Run();
+
+    const QString d = "'" + today.toString("dd.MM.yyyy") + "'";
+    EXPECT_GT(number("select count(*) as n from kzm_rwp where rdpos = 1 and data = " + d), 0)
+        << "breakfasts up to now";
+    EXPECT_EQ(number("select count(*) as n from kzm_rwp where data = " + d +
+                     " and (czas > '07:46' or rdpos > 1)"),
+              0)
+        << "nothing later today";
+    EXPECT_EQ(number("select count(*) as n from kzm_rwp where data > " + d), 0);
+    EXPECT_EQ(number("select count(*) as n from kzm_dane where data = '" +
+                     last.toString("dd.MM.yyyy") + "'"),
+              60)
+        << "the plan goes on";
+    EXPECT_GT(number("select count(*) as n from kzm_rwp where rdpos = 3 and data = '" +
+                     today.addDays(-1).toString("dd.MM.yyyy") + "'"),
+              0)
+        << "yesterday whole";
+
+    const struct {
+        QTime time;
+        const char* meal;
+        int slot;
+    } moments[] = {{QTime(7, 46), "sn", 1}, {QTime(11, 0), "ob", 2}, {QTime(15, 0), "ko", 3}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.meal);
+        const QStringList cards = seed::CardsDue(dm.IBBaza, QDateTime(today, m.time));
+        const QString planned = QStringLiteral("from kzm_dane d where d.data = %1 and d.%2 = 1")
+                                    .arg(d, QLatin1String(m.meal));
+        const QString served =
+            QStringLiteral("exists (select 1 from kzm_rwp r where r.data = "
+                           "d.data and r.nr_ident = d.nr_ident and r.rdpos = %1)")
+                .arg(m.slot);
+        EXPECT_EQ(cards.size(), number("select count(*) as n " + planned + " and not " + served));
+        EXPECT_GT(cards.size(), 0);
+        if (m.slot == 1) {
+            EXPECT_GT(number("select count(*) as n " + planned + " and " + served), 0)
+                << "some ate already";
+        }
+        for (const QString& card : cards)
+            EXPECT_EQ(number("select count(*) as n " + planned + " and not " + served +
+                             " and d.nr_ident = '" + card + "'"),
+                      1)
+                << card.toStdString();
+    }
+}
+
 TEST_F(SeedTest, TheSameSeedGivesTheSameDatabase) {
     seed::Seeder(dm.IBBaza, small(7)).Run();
     const QString first = digest();

@@ -273,6 +273,43 @@ TEST(Readings, GeneratorKeepsItsRateAndLimit) {
     EXPECT_EQ(generator.made(), 4);
 }
 
+// The cards of a meal come as to a canteen: each person once, in no fixed order, with a few
+// cards nobody holds and a few persons again; after the last person nobody comes.
+TEST(Readings, AQueueBringsEachCardOnceWithAFewUnknownCardsAndRepeats) {
+    QStringList cards;
+    for (int i = 0; i < 300; ++i)
+        cards << QStringLiteral("%1").arg(100000 + i * 37, 9, 10, QLatin1Char('0'));
+    CardQueue queue(cards, 5);
+    QStringList came;
+    for (QString card = queue.next(); !card.isEmpty(); card = queue.next())
+        came << card;
+    EXPECT_TRUE(queue.next().isEmpty());
+
+    QStringList persons, unknown;
+    int repeats = 0;
+    for (const QString& card : came) {
+        if (!cards.contains(card))
+            unknown << card;
+        else if (persons.contains(card))
+            ++repeats;
+        else
+            persons << card;
+    }
+    EXPECT_EQ(persons.size(), cards.size()) << "every card comes";
+    EXPECT_NE(persons.mid(0, 20), cards.mid(0, 20)) << "in no fixed order";
+    for (const int extras : {int(unknown.size()), repeats}) {
+        EXPECT_GE(extras, 2);
+        EXPECT_LE(extras, cards.size() / 10) << "a few, not most";
+    }
+    for (const QString& card : unknown)
+        EXPECT_TRUE(card.startsWith(u'9') && card.size() == 9) << card.toStdString();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    ReadingGenerator generator(CardQueue({QStringLiteral("1"), QStringLiteral("2")}, 1), 60, 1);
+    EXPECT_GE(generator.due(600000, now).size(), 2u);
+    EXPECT_TRUE(generator.due(1200000, now).empty()) << "the generator stops with its queue";
+}
+
 TEST(SimLine, LinkIsReplacedAndRemoved) {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("COM1"));

@@ -3,9 +3,13 @@
 #include "ui/FormKit.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,35 @@ TEST(FormKit, BoxesShowTheirWholeTitleAndPolishButtons) {
     }
     EXPECT_GE(width, needed);
     EXPECT_EQ(buttons, QStringList({"Nie", "Tak"}));
+}
+
+// Qt's own texts speak Polish whatever the system's language, while days keep dd.MM.yyyy.
+TEST(FormKit, QuestionButtonsAndCalendarsSpeakPolish) {
+    QStringList buttons;
+    testdb::WhenModal answer([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(AskBox(nullptr, QStringLiteral("Pytanie"), QStringLiteral("Czy skasować?")));
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Nie", "Tak"}));
+
+    QDateEdit* date = MakeDate(QStringLiteral("edData"), nullptr);
+    date->setDate(QDate(2026, 12, 7));
+    EXPECT_EQ(date->text(), "07.12.2026");
+    QCalendarWidget* calendar = date->calendarWidget();
+    EXPECT_EQ(calendar->findChild<QToolButton*>("qt_calendar_monthbutton")->text(), "grudzień");
+    const QAbstractItemModel* days = calendar->findChild<QTableView*>()->model();
+    QStringList header;
+    for (int c = 0; c < days->columnCount(); ++c)
+        header << days->data(days->index(0, c)).toString();
+    header.removeAll(QString());
+    EXPECT_EQ(header, QStringList({"pon.", "wt.", "śr.", "czw.", "pt.", "sob.", "niedz."}))
+        << "Polish days, the week from Monday";
+    delete date;
 }
 
 } // namespace

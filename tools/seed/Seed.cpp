@@ -1,6 +1,7 @@
 #include "Seed.h"
 
 #include "core/Literals.h"
+#include "db/Params.h"
 #include "fb/Query.h"
 #include "fb/Transaction.h"
 
@@ -143,17 +144,20 @@ void Seeder::Run() {
                    i, o_.days);
             Execute(db_, DayBlock(day, i, false));
             waitForReader();
-            const QString readings = DayBlock(day, i, true);
-            if (readings_)
-                reader = std::thread([this, readings, &readerError] {
-                    try {
-                        Execute(*readings_, readings);
-                    } catch (...) {
-                        readerError = std::current_exception();
-                    }
-                });
-            else
-                Execute(db_, readings);
+            // A day after the readings stop has its plan and no readings.
+            if (!o_.until.isValid() || day <= o_.until.date()) {
+                const QString readings = DayBlock(day, i, true);
+                if (readings_)
+                    reader = std::thread([this, readings, &readerError] {
+                        try {
+                            Execute(*readings_, readings);
+                        } catch (...) {
+                            readerError = std::current_exception();
+                        }
+                    });
+                else
+                    Execute(db_, readings);
+            }
             // The optimizer chooses its indexes by their selectivity, which the first days and
             // the first settlements change most.
             const bool monthEnd = day.addDays(1).month() != day.month();
@@ -446,8 +450,9 @@ end
 declare procedure reading(slot integer, card varchar(14), tm time, source varchar(2)) as
 declare ret varchar(20);
 begin
-  select RET from PKZM_RWP_WRIT_ODCZYT_22(:slot, '%ROKMC%', :card, %D%, :tm,
-                                          :source || '%YYMMDD%') into :ret;
+  if (tm <= %UNTIL%) then
+    select RET from PKZM_RWP_WRIT_ODCZYT_22(:slot, '%ROKMC%', :card, %D%, :tm,
+                                            :source || '%YYMMDD%') into :ret;
 end
 begin
   r = %DAYSEED%;
@@ -519,6 +524,10 @@ end)"));
     sql.replace(QStringLiteral("%PER_DAY%"), QString::number(o_.readingsPerDay));
     sql.replace(QStringLiteral("%ROKMC%"), rokmc);
     sql.replace(QStringLiteral("%YYMMDD%"), yymmdd);
+    const QTime until =
+        o_.until.isValid() && day == o_.until.date() ? o_.until.time() : QTime(23, 59, 59, 999);
+    sql.replace(QStringLiteral("%UNTIL%"),
+                QStringLiteral("time '%1'").arg(until.toString(QStringLiteral("HH:mm:ss.zzz"))));
 
     return sql;
 }
@@ -538,6 +547,35 @@ void Seeder::Settle(const QDate& monthEnd) {
     exec(tr, QStringLiteral("execute procedure PKZM_OPEN_WODA_1(:dstp, :dtp, :dtk, 0)"),
          {{"dstp", first.addDays(-1)}, {"dtp", first}, {"dtk", monthEnd}});
     tr.commit();
+}
+
+QStringList CardsDue(fb::Database& db, const QDateTime& now) {
+    fb::Transaction tr(db);
+    const auto lunch = [&tr](const char* name) {
+        fb::Query q(tr);
+        q.setSql(QStringLiteral("select PTIME from PARAMETRY where NAZWA = :n"));
+        q.setParam(QStringLiteral("n"), QString::fromLatin1(name));
+        q.open();
+        return q.eof() ? QTime(0, 0) : q.field(0).asTime();
+    };
+    GlobalParams hours;
+    hours.OBIAD_OD = lunch("OBIAD_OD");
+    hours.OBIAD_DO = lunch("OBIAD_DO");
+    const int slot = LunchPeriod(now.time(), hours);
+    fb::Query q(tr);
+    q.setSql(QStringLiteral("select trim(D.NR_IDENT) from KZM_DANE D where D.DATA = :d and %1 = 1 "
+                            "and not exists (select 1 from KZM_RWP R where R.DATA = D.DATA and "
+                            "R.NR_IDENT = D.NR_IDENT and R.RDPOS = :slot) order by D.NR_OPER")
+                 .arg(QLatin1String(slot == 1   ? "D.SN"
+                                    : slot == 2 ? "D.OB"
+                                                : "D.KO")));
+    q.setParam(QStringLiteral("d"), now.date());
+    q.setParam(QStringLiteral("slot"), slot);
+    QStringList cards;
+    for (q.open(); !q.eof(); q.next())
+        cards << q.field(0).asString();
+    tr.commit();
+    return cards;
 }
 
 Counts Seeder::Count() {

@@ -6,7 +6,9 @@
 #include "fb/Database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -19,6 +21,9 @@ struct Options {
     int readingsPerDay = 3; // readings of one person's planned meals on a day, at most
     std::uint64_t seed = 1;
     QDate firstDay{2025, 1, 1};
+    // The moment the readings stop: none later on its day, none on the days after it (their
+    // plans are made all the same). Invalid: every day's readings whole.
+    QDateTime until;
 };
 
 // What was made, counted from the database afterwards.
@@ -38,6 +43,11 @@ int SoldierNumber(int n);
 int CivilianNumber(int n);
 // How many of `persons` are soldiers: most of them, never past the civilian limit.
 int SoldierCount(int persons);
+
+// The cards of the persons who have the meal of `now` planned on its day and have no reading
+// of that meal yet, by operational number. The meal is the one the terminals register at that
+// time by the lunch hours of the global parameters.
+QStringList CardsDue(fb::Database& db, const QDateTime& now);
 
 // A small deterministic generator (splitmix64): the same seed, the same sequence on every
 // platform and library.

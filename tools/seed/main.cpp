@@ -1,8 +1,11 @@
 // kzm-seed: a realistic canteen database for measuring and for trying the program out.
 //   kzm-seed PATH [--persons N] [--units N] [--days N] [--readings-per-day N] [--seed S]
-//                 [--from dd.MM.yyyy] [--force]
+//                 [--from dd.MM.yyyy] [--until "dd.MM.yyyy HH:mm"] [--cards-due FILE] [--force]
 // The database is made from the catalogue by the program's schema engine and filled through
-// its procedures; the same options give the same database. Progress goes to standard output,
+// its procedures; the same options give the same database. The readings stop at the present
+// time, or at --until: a generated database holds no reading from the future. --cards-due
+// writes the cards of the persons who have the meal of that moment planned and have not eaten
+// it yet, separated by commas, for a simulated terminal. Progress goes to standard output,
 // messages to standard error; the exit status is 0 on success.
 
 #include "Seed.h"
@@ -14,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -24,7 +28,8 @@ void err(const QString& text) {
 
 int usage() {
     err(QStringLiteral("użycie: kzm-seed ŚCIEŻKA [--persons N] [--units N] [--days N] "
-                       "[--readings-per-day N] [--seed S] [--from dd.MM.yyyy] [--force]"));
+                       "[--readings-per-day N] [--seed S] [--from dd.MM.yyyy] "
+                       "[--until \"dd.MM.yyyy HH:mm\"] [--cards-due PLIK] [--force]"));
     return 2;
 }
 
@@ -39,6 +44,8 @@ int main(int argc, char** argv) {
         return usage();
 
     kzm::seed::Options o;
+    o.until = QDateTime::currentDateTime();
+    QString cardsDue;
     bool ok = true;
     for (qsizetype i = 1; i < args.size() && ok; ++i) {
         const QString& a = args[i];
@@ -61,7 +68,12 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--from")) {
             o.firstDay = QDate::fromString(v, QStringLiteral("dd.MM.yyyy"));
             number = o.firstDay.isValid();
-        } else
+        } else if (a == QLatin1String("--until")) {
+            o.until = QDateTime::fromString(v, QStringLiteral("dd.MM.yyyy HH:mm"));
+            number = o.until.isValid();
+        } else if (a == QLatin1String("--cards-due"))
+            cardsDue = v;
+        else
             return usage();
         ok = number;
     }
@@ -116,6 +128,14 @@ int main(int argc, char** argv) {
                     "rozliczenia napojów %d; %.0f s\n",
                     c.units, c.persons, c.soldiers, c.assignments, c.planRows, c.readings,
                     c.settlements, clock.elapsed() / 1000.0);
+        if (!cardsDue.isEmpty()) {
+            QFile file(cardsDue);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(kzm::seed::CardsDue(db, o.until).join(u',').toUtf8()) < 0) {
+                err(QStringLiteral("Nie można zapisać pliku %1").arg(cardsDue));
+                return 1;
+            }
+        }
     } catch (const std::exception& e) {
         err(kzm::ErrorMessage(e));
         return 1;

@@ -89,13 +89,44 @@ bool ParseReadings(const QString& text, const QDateTime& now, std::vector<Addres
     return true;
 }
 
-ReadingGenerator::ReadingGenerator(QStringList cards, double perMinute, int terminals, int limit)
-    : m_cards(std::move(cards)), m_perMinute(perMinute), m_terminals(qMax(1, terminals)),
+CardQueue::CardQueue(QStringList cards, quint32 seed) : m_random(seed) {
+    for (qsizetype i = cards.size() - 1; i > 0; --i)
+        cards.swapItemsAt(i, qsizetype(m_random() % quint32(i + 1)));
+    m_waiting = std::move(cards);
+}
+
+QString CardQueue::next() {
+    if (m_waiting.isEmpty())
+        return {};
+    const quint32 draw = m_random() % quint32(2 * extraEvery);
+    // Cards nobody holds start with 9, as no card of the canteen's persons does.
+    if (draw == 0)
+        return QStringLiteral("9%1").arg(m_random() % 100000000u, 8, 10, QLatin1Char('0'));
+    if (draw == 1 && !m_came.isEmpty())
+        return m_came[qsizetype(m_random() % quint32(m_came.size()))];
+    m_came << m_waiting.takeFirst();
+    return m_came.last();
+}
+
+ReadingGenerator::ReadingGenerator(std::function<QString()> nextCard, double perMinute,
+                                   int terminals, int limit)
+    : m_nextCard(std::move(nextCard)), m_perMinute(perMinute), m_terminals(qMax(1, terminals)),
       m_limit(limit) {}
+
+ReadingGenerator::ReadingGenerator(QStringList cards, double perMinute, int terminals, int limit)
+    : ReadingGenerator(
+          [cards = std::move(cards), turn = qsizetype(0)]() mutable {
+              return cards.isEmpty() ? QString() : cards[turn++ % cards.size()];
+          },
+          perMinute, terminals, limit) {}
+
+ReadingGenerator::ReadingGenerator(CardQueue queue, double perMinute, int terminals, int limit)
+    : ReadingGenerator([queue = std::move(queue)]() mutable { return queue.next(); }, perMinute,
+                       terminals, limit) {}
 
 std::vector<std::pair<int, Reading>> ReadingGenerator::due(qint64 elapsedMs, const QDateTime& now) {
     std::vector<std::pair<int, Reading>> readings;
-    if (m_cards.isEmpty() || m_perMinute <= 0)
+    if (m_perMinute <= 0)
         return readings;
     // The first reading comes at once, the next one every 60 / rate seconds.
     auto total = qint64(double(elapsedMs) * m_perMinute / 60000.0) + 1;
@@ -103,7 +134,9 @@ std::vector<std::pair<int, Reading>> ReadingGenerator::due(qint64 elapsedMs, con
         total = qMin<qint64>(total, m_limit);
     while (m_made < total) {
         Reading reading;
-        reading.card = m_cards[m_made % m_cards.size()];
+        reading.card = m_nextCard();
+        if (reading.card.isEmpty())
+            break;
         reading.time = now;
         readings.emplace_back(m_made % m_terminals, reading);
         ++m_made;

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace kzm::tqsim {
@@ -25,18 +27,41 @@ struct AddressedReading {
 bool ParseReadings(const QString& text, const QDateTime& now, std::vector<AddressedReading>& out,
                    QString* error);
 
-// Readings made up at a steady rate from a list of cards, taken in turn, spread over the
-// terminals in turn; at most `limit` of them when it is not negative.
+// Cards as they come to a canteen's terminal for a meal: each card of the list once, in a
+// random order, and now and then a card nobody holds or a card that came already.
+class CardQueue {
+public:
+    CardQueue(QStringList cards, quint32 seed);
+
+    // The next card; empty once every card of the list came.
+    QString next();
+
+    // One card in this many, on average, is an unknown card, and as many a card again.
+    static constexpr int extraEvery = 25;
+
+private:
+    QStringList m_waiting;
+    QStringList m_came;
+    std::mt19937 m_random;
+};
+
+// Readings made up at a steady rate, spread over the terminals in turn; at most `limit` of them
+// when it is not negative.
 class ReadingGenerator {
 public:
+    // The cards of the list taken in turn, round and round.
     ReadingGenerator(QStringList cards, double perMinute, int terminals, int limit = -1);
+    // The cards of the queue, until it is empty.
+    ReadingGenerator(CardQueue queue, double perMinute, int terminals, int limit = -1);
 
     // The readings due by `elapsedMs` since the start, with the terminal each goes to.
     std::vector<std::pair<int, Reading>> due(qint64 elapsedMs, const QDateTime& now);
     int made() const { return m_made; }
 
 private:
-    QStringList m_cards;
+    ReadingGenerator(std::function<QString()> nextCard, double perMinute, int terminals, int limit);
+
+    std::function<QString()> m_nextCard;
     double m_perMinute;
     int m_terminals;
     int m_limit;

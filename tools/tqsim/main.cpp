@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 using namespace kzm::tqsim;
@@ -55,6 +56,9 @@ Opcje:
   --cards LISTA       numery kart rozdzielone przecinkami: z nich powstają
                       kolejne odczyty, po kolei na kolejnych terminalach
   --rate N            odczytów na minutę z --cards (domyślnie 6)
+  --queue             karty z --cards przychodzą jak do wydawki: każda raz,
+                      w losowej kolejności, czasem karta nieznana albo ta sama
+                      karta ponownie; po ostatniej odczytów już nie ma
   --count N           po N wygenerowanych odczytach nie dodawaj następnych
   --seed N            ziarno losowania przekłamań (powtarzalne przebiegi)
   --quiet             bez wypisywania ramek (teksty wyświetlacza zostają)
@@ -200,7 +204,7 @@ int main(int argc, char** argv) {
         args << QString::fromLocal8Bit(argv[i]);
 
     QString link, readingsFile, error;
-    bool rs485 = false, quiet = false;
+    bool rs485 = false, quiet = false, queue = false;
     std::vector<TerminalSpec> specs;
     Faults common;
     QStringList cards;
@@ -235,6 +239,8 @@ int main(int argc, char** argv) {
             rs485 = true;
         } else if (arg == QLatin1String("--quiet")) {
             quiet = true;
+        } else if (arg == QLatin1String("--queue")) {
+            queue = true;
         } else if (arg == QLatin1String("--terminal")) {
             TerminalSpec spec;
             if (!needValue(v) || !ParseTerminal(v, spec, error))
@@ -352,7 +358,10 @@ int main(int argc, char** argv) {
 
     // The readings due at the start are there before the line is, so the first status counts
     // them.
-    ReadingGenerator generator(cards, rate, int(specs.size()), count);
+    ReadingGenerator generator =
+        queue ? ReadingGenerator(CardQueue(cards, seed.value_or(quint32(std::time(nullptr)))), rate,
+                                 int(specs.size()), count)
+              : ReadingGenerator(cards, rate, int(specs.size()), count);
     auto addDue = [&](qint64 elapsed) {
         const QDateTime now = QDateTime::currentDateTime();
         for (auto [index, reading] : generator.due(elapsed, now)) {

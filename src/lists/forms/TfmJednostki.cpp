@@ -32,6 +32,7 @@ TfmJednostki::TfmJednostki(WindowHost& host, const QString& caption)
             Qt::AlignLeft | Qt::AlignVCenter,
             {}},
            {QStringLiteral("GRUPA"), QStringLiteral("Rodzaj"), 8, Qt::AlignCenter, &GrupaText}}) {
+    setHelpContext(120);
     setTakesKeys(true);
     DbGrid* grid = pane_.grid;
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -25,6 +25,7 @@ TfmNapoje::TfmNapoje(WindowHost& host, const QString& caption)
     : CennikWindow(host, QStringLiteral("fmNapoje"), caption),
       napoje_(makeList<NapojeList>(ctx().dm, *ctx().dmu)),
       drinks_(addList(napoje_, QStringLiteral("dbg"))), prices_(addCeny(napoje_.ceny())) {
+    setHelpContext(150);
     setTakesKeys(true);
     setEscapeOnPress(true);
     buildGrid();

@@ -87,6 +87,7 @@ TfmOsoby::TfmOsoby(WindowHost& host, const QString& caption)
           QStringLiteral("select id,numer,nazwa from kzm_jednostki order by nazwa"),
           QStringLiteral("ID"), 0)),
       personalizer_(ctx().s.ini) {
+    setHelpContext(110);
     declareActions();
     buildGrids();
     buildPersonPanel();

@@ -8,6 +8,7 @@ TfmStawki::TfmStawki(WindowHost& host, const QString& caption)
     : CennikWindow(host, QStringLiteral("fmStawki"), caption),
       stawki_(makeList<StawkiList>(ctx().dm, *ctx().dmu)),
       rates_(addList(stawki_, QStringLiteral("dbg"))), prices_(addCeny(stawki_.ceny())) {
+    setHelpContext(140);
     setTakesKeys(true);
     setEscapeOnPress(true);
     rates_.grid->setColumns({

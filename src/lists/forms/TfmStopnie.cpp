@@ -19,6 +19,7 @@ TfmStopnie::TfmStopnie(WindowHost& host, const QString& caption)
                       30,
                       Qt::AlignLeft | Qt::AlignVCenter,
                       {}}}) {
+    setHelpContext(130);
     setTakesKeys(true);
     // The select sorts the ranks by abbreviation.
     pane_.grid->horizontalHeader()->setSortIndicatorShown(true);

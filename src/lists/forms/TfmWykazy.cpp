@@ -28,6 +28,7 @@ const std::array<WykazyEntry, wykazySlotCount>& WykazyEntries() {
 
 TfmWykazy::TfmWykazy(WindowHost& host)
     : HubWindowOf(host, QStringLiteral("fmWykazy"), QStringLiteral("Wykazy"), WykazyEntries()) {
+    setHelpContext(100);
     setFactory(WykazySlot::Osoby,
                [](WindowHost& h, const QString& caption) { return new TfmOsoby(h, caption); });
     setFactory(WykazySlot::Jednostki,

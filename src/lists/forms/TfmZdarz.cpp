@@ -59,6 +59,7 @@ TfmZdarz::TfmZdarz(WindowHost& host, const QString& caption)
       szkody_(makeList<SzkodyList>(ctx().dm, *ctx().dmu)),
       pane_(addList(list_, QStringLiteral("dbg"))), grw_(addList(grupy_, QStringLiteral("dbgGrw"))),
       szk_(addList(szkody_, QStringLiteral("dbgSzkody"))) {
+    setHelpContext(160);
     buildGrids();
     buildTopActions();
     buildLayout();

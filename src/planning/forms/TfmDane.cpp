@@ -24,6 +24,7 @@ TfmDane::TfmDane(WindowHost& host)
     : HubWindowOf(host, QStringLiteral("fmDane"), QStringLiteral("Dane"), DaneEntries(),
                   {HubSlot(DaneSlot::Import), HubSlot(DaneSlot::ViewR), HubSlot(DaneSlot::Plan),
                    HubSlot(DaneSlot::Woda), HubSlot(DaneSlot::Psy), HubSlot(DaneSlot::Analiza)}) {
+    setHelpContext(10);
     setFactory(DaneSlot::Plan,
                [](WindowHost& h, const QString& caption) { return new TfmPlan(h, caption); });
 }

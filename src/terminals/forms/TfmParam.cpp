@@ -62,6 +62,7 @@ QTimeEdit* MakeTime(const QString& name, QWidget* parent) {
 TfmParam::TfmParam(WindowHost& host)
     : FunctionWindow(host, form, QStringLiteral("Parametry")), dm_(host.ctx().dm),
       comDefs_(host.ctx().dm) {
+    setHelpContext(200);
     declareActions();
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
@@ -246,6 +247,7 @@ QLayout* TfmParam::buildButtons() {
     bottom->addStretch(1);
     bottom->addWidget(actions_.button(QStringLiteral("aSave"), QStringLiteral("btnSave"), this));
     bottom->addWidget(MakeExitButton(this, QStringLiteral("btnWyjscie"), this));
+    bottom->addWidget(MakeHelpButton(this, this));
     return bottom;
 }
 

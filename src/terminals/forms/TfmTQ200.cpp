@@ -35,6 +35,7 @@ const QString form = QStringLiteral("fmTQ200");
 TfmTQ200::TfmTQ200(WindowHost& host)
     : FunctionWindow(host, form, QStringLiteral("Praca z czytnikami kart TQ-200")),
       run_(host.ctx().s, host.ctx().dm, host.ctx().params, *this) {
+    setHelpContext(300);
     auto* column = new QVBoxLayout(this);
     column->addLayout(buildRunBar());
     column->addLayout(buildCounts());
@@ -77,6 +78,7 @@ QLayout* TfmTQ200::buildRunBar() {
     top->addWidget(lbStan_);
     top->addStretch(1);
     top->addWidget(MakeExitButton(this, QStringLiteral("btnWyjscie"), this));
+    top->addWidget(MakeHelpButton(this, this));
     return top;
 }
 

@@ -42,8 +42,8 @@ TEST_F(WykazyTest, TheMainWindowsButtonOpensTheHubOnce) {
     QStringList buttons;
     for (const QPushButton* b : column()->findChildren<QPushButton*>())
         buttons << b->text() + (b->isEnabled() ? "" : " (-)");
-    EXPECT_EQ(buttons, QStringList({"Wyjście", "Osoby", "Jednostki", "Stopnie", "Stawki ", "Napoje",
-                                    "Zdarzenia", "Parametry"}));
+    EXPECT_EQ(buttons, QStringList({"Wyjście", "?", "Osoby", "Jednostki", "Stopnie", "Stawki ",
+                                    "Napoje", "Zdarzenia", "Parametry"}));
 
     wykazy->click();
     settle();

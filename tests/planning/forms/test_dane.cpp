@@ -99,10 +99,10 @@ TEST_F(DaneTest, TheMainWindowsButtonOpensTheHubWithItsButtonsDisabledUntilTheir
             out << b->objectName() + " " + b->text() + (b->isEnabled() ? "" : " (-)");
         return out;
     };
-    EXPECT_EQ(buttons(),
-              QStringList({"btnExit Wyjście", "btnPlan Plan", "btnWoda Rozliczenie napojów (-)",
-                           "btnPsy Psy (-)", "btnAnaliza Analiza finansowa (-)",
-                           "btnViewR Rejestracje wydań (-)", "btnImport Import (-)"}));
+    EXPECT_EQ(buttons(), QStringList({"btnExit Wyjście", "btnHelp ?", "btnPlan Plan",
+                                      "btnWoda Rozliczenie napojów (-)", "btnPsy Psy (-)",
+                                      "btnAnaliza Analiza finansowa (-)",
+                                      "btnViewR Rejestracje wydań (-)", "btnImport Import (-)"}));
     hub->Open(DaneSlot::Woda);
     settle();
     EXPECT_EQ(hub->childWindow(DaneSlot::Woda), nullptr) << "no window without its factory";
@@ -112,10 +112,10 @@ TEST_F(DaneTest, TheMainWindowsButtonOpensTheHubWithItsButtonsDisabledUntilTheir
     hub->setFactory(DaneSlot::Psy, [this](WindowHost& h, const QString& c) {
         return new StubWindow(h, c, closings);
     });
-    EXPECT_EQ(buttons(),
-              QStringList({"btnExit Wyjście", "btnPlan Plan", "btnWoda Rozliczenie napojów (-)",
-                           "btnPsy Psy", "btnAnaliza Analiza finansowa (-)",
-                           "btnViewR Rejestracje wydań (-)", "btnImport Import (-)"}));
+    EXPECT_EQ(buttons(), QStringList({"btnExit Wyjście", "btnHelp ?", "btnPlan Plan",
+                                      "btnWoda Rozliczenie napojów (-)", "btnPsy Psy",
+                                      "btnAnaliza Analiza finansowa (-)",
+                                      "btnViewR Rejestracje wydań (-)", "btnImport Import (-)"}));
     for (const char* action : {"aPlan", "aWoda", "aPsy", "aAnaliza", "aViewR", "aImport"})
         EXPECT_EQ(Child<QAction>(hub, action)->isEnabled(),
                   action == std::string("aPsy") || action == std::string("aPlan"))
