@@ -24,6 +24,21 @@ const QString form = QStringLiteral("fmTQ200");
 
 const QString readingError = QStringLiteral("Wystąpił błąd przy odczycie danych");
 
+// The day's readings answered with an issue, by the meal stored with each: a known card whose
+// plan row of the day grants that meal, as the registration procedure decides (breakfast for 1,
+// lunch for 2, supper for any other).
+const QString issuedSql =
+    QStringLiteral("select R.RDPOS, count(*) as N from KZM_RWP R "
+                   "where R.DATA = :PDATA and R.WSKW = 1 and exists (select 1 from KZM_DANE D "
+                   "where D.NR_OPER = R.NR_OPER and D.DATA = R.DATA "
+                   "and (case R.RDPOS when 1 then D.SN when 2 then D.OB else D.KO end) = 1) "
+                   "group by R.RDPOS");
+
+// The count column of a stored meal: breakfast, lunch, and supper for any other.
+size_t MealColumn(int rdpos) {
+    return rdpos == 1 ? 0 : rdpos == 2 ? 1 : 2;
+}
+
 // The stored reply played instead of the terminals.
 const QString simulationFile = QStringLiteral("BezRCP.dat");
 
@@ -181,7 +196,6 @@ void RegistrationRun::startRun() {
 }
 
 void RegistrationRun::stopRun() {
-    observer_.historyCleared();
     for (Terminal& t : terminals_) {
         t.port->ClosePort();
         addHistory(QStringLiteral("Rozłączenie z ") + t.rec.name);
@@ -485,7 +499,7 @@ bool RegistrationRun::takeReading(int i, int n, const QByteArray& raw, bool sim)
     if (logReadings)
         s.WriteHistDB(ReadingLogLine(i, n, rek_, a.text), ReplyDetail(raw));
     addHistory(line + ' ' + a.text);
-    countIssued(rek_);
+    countIssued(rek_, outcome);
     observer_.idle();
     ++times_.readings;
     return lineOk;
@@ -510,11 +524,10 @@ void RegistrationRun::readingFailed(const std::exception& e, const QString& hist
     }
 }
 
-void RegistrationRun::countIssued(const TRekReceive& rek) {
-    if (rek.readingTime.date() != counts_.day || rek.mealSlot < 1 || rek.mealSlot > 3)
+void RegistrationRun::countIssued(const TRekReceive& rek, const ReadingOutcome& outcome) {
+    if (rek.readingTime.date() != counts_.day || !outcome.issued())
         return;
-    const int c = rek.mealSlot - 1;
-    ++counts_.issued[static_cast<size_t>(c)];
+    ++counts_.issued[MealColumn(rek.mealSlot)];
     observer_.countsChanged(counts_);
 }
 
@@ -536,13 +549,15 @@ void RegistrationRun::Statystyka(const QDate& date) {
     qProc_.setParam(QStringLiteral("PP"), 0);
     qProc_.execSql();
     const char* plannedCols[] = {"S1", "O1", "K1"};
-    const char* issuedCols[] = {"S2", "O2", "K2"};
     DayCounts counts;
     counts.day = day;
-    for (size_t c = 0; c < 3; ++c) {
+    for (size_t c = 0; c < 3; ++c)
         counts.planned[c] = qProc_.fieldByName(QString::fromLatin1(plannedCols[c])).asInteger();
-        counts.issued[c] = qProc_.fieldByName(QString::fromLatin1(issuedCols[c])).asInteger();
-    }
+    qProc_.close();
+    qProc_.setSql(issuedSql);
+    qProc_.setParam(QStringLiteral("PDATA"), day);
+    for (qProc_.open(); !qProc_.eof(); qProc_.next())
+        counts.issued[MealColumn(qProc_.field(0).asInteger())] += qProc_.field(1).asInteger();
     qProc_.close();
     if (trProc_.inTransaction())
         trProc_.commit();

@@ -129,7 +129,7 @@ public:
 
     void PetlaOdczytow();
     void Odczyt();
-    // The day's counts; an invalid date means today.
+    // The day's meals planned and issued; an invalid date means today.
     void Statystyka(const QDate& date);
     bool TestConnection();
 
@@ -169,7 +169,7 @@ private:
     bool reconnectDatabase();
     // Statystyka within the run: a lost database is waited for instead of reported.
     void refreshCounts();
-    void countIssued(const TRekReceive& rek);
+    void countIssued(const TRekReceive& rek, const ReadingOutcome& outcome);
     ReadingOutcome ZapiszOdczyt();
     RepaintHook idleHook();
     template <class Exchange> auto onLine(Exchange&& exchange) {

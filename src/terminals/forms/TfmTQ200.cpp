@@ -49,6 +49,7 @@ TfmTQ200::TfmTQ200(WindowHost& host)
         cbCzytnik_->addItem(QString::number(t.portNumber) + QStringLiteral("  ") + t.rec.name);
     if (!run_.terminals().empty())
         currentChanged(run_.current());
+    run_.Statystyka(QDate());
 }
 
 QLayout* TfmTQ200::buildRunBar() {

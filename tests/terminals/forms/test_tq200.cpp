@@ -130,8 +130,8 @@ TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
     EXPECT_EQ(historyLines(w).value(0), "COM3  Karta 0000999999 data " +
                                             day.toString("dd.MM.yyyy") +
                                             " 12:40:00 KARTA NIEZNANA");
-    EXPECT_EQ(stat(w, 1, 1), "2");
-    EXPECT_EQ(stat(w, 2, 1), "-1");
+    EXPECT_EQ(stat(w, 1, 1), "1") << "the unknown card is no lunch issued";
+    EXPECT_EQ(stat(w, 2, 1), "0");
 
     // Without the history switch the readings are stored but not written to the history table.
     Child<QCheckBox>(w, "cbLog")->setChecked(false);
@@ -141,11 +141,12 @@ TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
     EXPECT_EQ(stored().size(), 3);
     EXPECT_EQ(histRows("TQ: %::KARTA NIEZNANA"), 1);
 
-    // Stopping clears the list before the disconnection lines.
+    // Stopping keeps the history and adds the disconnection lines.
+    const QStringList before = historyLines(w);
     w->btnRunClick();
     EXPECT_FALSE(w->running());
     EXPECT_FALSE(ctx.registrationRunning);
-    EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}));
+    EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}) + before);
     EXPECT_EQ(w->lamp(), QColor(0, 128, 0));
     EXPECT_EQ(main->lamp(), QColor(0, 128, 0));
     EXPECT_TRUE(Child<QGroupBox>(w, "pnSerwis")->isEnabled());
@@ -215,6 +216,10 @@ TEST_F(TQ200Test, ARegistrationStationStartsTheRunAfterItsLoginAndTheTimerPolls)
 }
 
 TEST_F(TQ200Test, TheRunButtonShowsTheRunAndAClickDuringACycleIsTakenAtItsEnd) {
+    person(1001, "0000999999", "Nowak Anna");
+    person(1002, "0000999998", "Nowak Ewa");
+    plan(1001, day, 0, 1, 0);
+    plan(1002, day, 0, 1, 0);
     definition(3, "Kuchnia 1");
     SimLine& l = line(3, {{Model::TQ200, 1}});
     l.addReading(0, Card("0000999999", At("12:00:00")));
@@ -227,6 +232,10 @@ TEST_F(TQ200Test, TheRunButtonShowsTheRunAndAClickDuringACycleIsTakenAtItsEnd) {
     EXPECT_TRUE(Child<QPushButton>(w, "btnRun")->isChecked());
 
     // Clicked while the first record is read: the cycle finishes its backlog, then the run stops.
+    // Replies a little late, for the count to be read while the second record is on its way.
+    tqsim::Faults late;
+    late.replyDelayMs = 20;
+    l.setFaults(0, late);
     bool enabled = false;
     int issued = -1;
     AtRecordRequest(l, 1, [&] {
@@ -244,7 +253,61 @@ TEST_F(TQ200Test, TheRunButtonShowsTheRunAndAClickDuringACycleIsTakenAtItsEnd) {
     EXPECT_FALSE(w->running());
     EXPECT_FALSE(Child<QPushButton>(w, "btnRun")->isChecked());
     EXPECT_FALSE(w->timer().isActive());
-    EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}));
+    EXPECT_EQ(historyLines(w).value(0), "Rozłączenie z Kuchnia 1");
+}
+
+// The kitchen's counts are meals issued: readings answered with an issue, each under the meal
+// stored with it, from the moment the window opens.
+TEST_F(TQ200Test, IssuedCountsAreMealsIssuedUnderTheirStoredMealAsSoonAsTheWindowOpens) {
+    for (int p = 1; p <= 3; ++p) {
+        person(1000 + p, QStringLiteral("000000100%1").arg(p), QStringLiteral("Osoba %1").arg(p));
+        plan(1000 + p, day, 1, 0, 0);
+    }
+    person(1004, "0000001004", "Bez planu");
+    definition(3, "Kuchnia 1");
+    SimLine& l = line(3, {{Model::TQ200, 1}});
+    TfmTQ200* w = openFast();
+    EXPECT_EQ(stat(w, 0, 0), "3") << "the counts before any run";
+    EXPECT_EQ(stat(w, 1, 0), "0");
+    w->btnRunClick();
+    w->timer().stop();
+
+    // Three planned breakfasts eaten, six refused: the blocked person and an unknown card,
+    // three times each.
+    const struct {
+        const char* card;
+        const char* time;
+    } readings[] = {
+        {"0000001001", "07:00:01"}, {"0000001002", "07:00:02"}, {"0000001003", "07:00:03"},
+        {"0000001004", "07:01:01"}, {"0000001004", "07:01:02"}, {"0000001004", "07:01:03"},
+        {"0000999999", "07:02:01"}, {"0000999999", "07:02:02"}, {"0000999999", "07:02:03"},
+    };
+    for (const auto& r : readings)
+        l.addReading(0, Card(r.card, At(r.time)));
+    for (int i = 0; i < 10 && (i == 0 || !l.state(0).stored.empty()); ++i) {
+        w->TimerTimer();
+        w->timer().stop();
+    }
+    ASSERT_EQ(stored().size(), 9);
+    EXPECT_EQ(stat(w, 1, 0), "3");
+    EXPECT_EQ(stat(w, 2, 0), "0");
+    const QStringList seen = historyLines(w);
+
+    // Stopping keeps the history on screen.
+    w->btnRunClick();
+    EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}) + seen);
+    w->close();
+    settle();
+
+    // Lunch moved to the morning: the breakfasts stay breakfasts.
+    ParamStore(dm).WriteParT("OBIAD_OD", QTime(6, 0));
+    ctx.params.OBIAD_OD = QTime(6, 0);
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(stat(w, 1, 0), "3");
+    EXPECT_EQ(stat(w, 1, 1), "0");
+    EXPECT_EQ(stat(w, 1, 2), "0");
+    EXPECT_EQ(stat(w, 2, 0), "0");
 }
 
 TEST_F(TQ200Test, ScreenshotOfTheTerminalWindowAtWork) {
