@@ -15,6 +15,7 @@
 #include "ui/TfmSF.h"
 #include "ui/TfmUwaga.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,8 @@ using testdb::Child;
 
 namespace {
 
-// A function window standing in for the windows of the later parts of the program.
+// A function window standing in for the windows of the later parts of the program; the
+// terminal window's stand-in only hides when asked to close while registration runs.
 class TestWindow : public FunctionWindow {
 public:
     TestWindow(TfmMain& main, const QString& name, const QString& caption, int* childrenClosed)
@@ -42,6 +44,16 @@ public:
     void CloseChildren() override {
         if (childrenClosed_)
             ++*childrenClosed_;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (objectName() == QLatin1String("fmTQ200") && ctx().registrationRunning) {
+            event->ignore();
+            hideKeepingAlive();
+            return;
+        }
+        FunctionWindow::closeEvent(event);
     }
 
 private:

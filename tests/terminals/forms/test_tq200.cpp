@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/TfmMain.h"
 #include "db/Params.h"
+#include "planning/forms/TfmDane.h"
 #include "support/MainWindowDb.h"
 #include "support/QtPrint.h"
 #include "support/Widgets.h"
@@ -86,6 +87,15 @@ protected:
         window = qobject_cast<TfmTQ200*>(main->functionWindow(FunctionSlot::Rejestrator));
         return window;
     }
+    // The window on one terminal of COM3, its run started and its cycles driven by the test.
+    TfmTQ200* openRunning() {
+        definition(3, "Kuchnia 1");
+        line(3, {{Model::TQ200, 1}});
+        TfmTQ200* w = open();
+        w->btnRunClick();
+        w->timer().stop();
+        return w;
+    }
     // Short fixed waits and immediate retries.
     TfmTQ200* openFast() {
         TfmTQ200* w = open();
@@ -153,11 +163,7 @@ TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
 }
 
 TEST_F(TQ200Test, WhileRunningTheWindowIsOnlyHiddenAndTheMainWindowKeepsIt) {
-    definition(3, "Kuchnia 1");
-    line(3, {{Model::TQ200, 1}});
-    TfmTQ200* w = open();
-    w->btnRunClick();
-    w->timer().stop();
+    TfmTQ200* w = openRunning();
     ASSERT_TRUE(w->running());
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -177,6 +183,35 @@ TEST_F(TQ200Test, WhileRunningTheWindowIsOnlyHiddenAndTheMainWindowKeepsIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(main->keptWindow(), "");
+}
+
+// Kept alive by its run, the window is hidden while another function window is shown, however
+// often the user comes back to it; once the run stopped it is closed like any other.
+TEST_F(TQ200Test, AKeptWindowIsHiddenWhileAnotherFunctionWindowIsShown) {
+    main->setFactory(FunctionSlot::Dane, [](TfmMain& m) { return new TfmDane(m); });
+    TfmTQ200* w = openRunning();
+    ASSERT_TRUE(w->running());
+    for (int round = 0; round < 2; ++round) {
+        main->button(FunctionSlot::Dane)->click();
+        Child<QPushButton>(main.get(), "btnPlan")->click();
+        settle();
+        ASSERT_FALSE(window.isNull()) << round;
+        EXPECT_TRUE(w->isHidden()) << round;
+        EXPECT_FALSE(Child<QLineEdit>(w, "edStat00")->isVisible()) << round;
+        EXPECT_EQ(main->chCaption(), "Dane / Plan") << round;
+        main->button(FunctionSlot::Rejestrator)->click();
+        settle();
+        EXPECT_FALSE(w->isHidden()) << round;
+        EXPECT_TRUE(w->running()) << round;
+        EXPECT_EQ(main->chCaption(), "Praca z czytnikami kart TQ-200") << round;
+        EXPECT_EQ(main->functionWindow(FunctionSlot::Dane), nullptr) << round;
+    }
+    w->btnRunClick();
+    main->button(FunctionSlot::Dane)->click();
+    settle();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(main->keptWindow(), "");
+    EXPECT_EQ(main->chCaption(), "Dane");
 }
 
 TEST_F(TQ200Test, WithoutActiveTerminalsTheWindowSaysSoAndCloses) {
