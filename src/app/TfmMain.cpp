@@ -401,6 +401,10 @@ void TfmMain::ApplicationError(const QString& message) {
     const QString text = ErrorText(s.errContext, message);
     s.WriteHistDB(text, QString());
     s.WriteHist(text);
+    if (unattended) {
+        s.TakeErrContext();
+        return;
+    }
     if (ctx_.showError)
         ctx_.showError(message);
     const bool stop = ctx_.Ask(QStringLiteral("Wystąpił błąd \r") + text +

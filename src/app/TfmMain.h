@@ -83,6 +83,9 @@ public:
     void endWork() override;
     QWidget* stopControl() const override;
 
+    // A registration workstation nobody watches: the error handler logs and asks nothing.
+    bool unattended = false;
+
     // The text the error handler shows and logs for an error message and an error context.
     static QString ErrorText(const ErrContext& context, const QString& message);
     // The application-wide error handler.

@@ -133,6 +133,34 @@ void RegistrationRun::interrupt() {
     observer_.runningChanged(false);
 }
 
+void RegistrationRun::stopSoon() {
+    pendingClick_ = false;
+    if (busy_)
+        stopRequest_ = true;
+    else if (running_)
+        stopRun();
+}
+
+void RegistrationRun::startStation() {
+    if (!terminals_.empty()) {
+        awaitingTerminals_ = false;
+        if (!running())
+            click();
+        return;
+    }
+    const QString none = QStringLiteral("Brak aktywnych urządzeń");
+    if (!std::exchange(awaitingTerminals_, true)) {
+        s_.WriteHist(none);
+        addHistory(none);
+    }
+    QTimer::singleShot(lineRetryMs, this, [this] {
+        loadTerminals();
+        if (!terminals_.empty())
+            observer_.terminalsChanged();
+        startStation();
+    });
+}
+
 void RegistrationRun::addHistory(const QString& line) {
     observer_.historyAdded(line);
 }
@@ -196,6 +224,7 @@ void RegistrationRun::startRun() {
 }
 
 void RegistrationRun::stopRun() {
+    stopRequest_ = false;
     for (Terminal& t : terminals_) {
         t.port->ClosePort();
         addHistory(QStringLiteral("Rozłączenie z ") + t.rec.name);
@@ -395,7 +424,7 @@ void RegistrationRun::Odczyt() {
 
 void RegistrationRun::takeRecords(Terminal& t, int n, bool sim) {
     const auto repaint = ProcessEventsHook();
-    for (int i = 0; i < n && running(); ++i) {
+    for (int i = 0; i < n && running() && !stopRequest_; ++i) {
         if (sim) {
             const QByteArray raw = ToWin1250(env_.readFile(simulationFile));
             ParseReply(rek_, raw, ReplyLayout::Record, t.rec.tq700);
@@ -539,6 +568,14 @@ ReadingOutcome RegistrationRun::ZapiszOdczyt() {
     rek_.repeatCount = outcome.repeatCount;
     rek_.person = outcome.person;
     return outcome;
+}
+
+void RegistrationRun::openingCounts() {
+    try {
+        Statystyka(QDate());
+    } catch (const fb::Error& e) {
+        s_.WriteHist(e.text());
+    }
 }
 
 void RegistrationRun::Statystyka(const QDate& date) {

@@ -312,6 +312,24 @@ TEST_F(MainTest, TheErrorHandlerLogsTwiceShowsAndAsksWhetherToEnd) {
     EXPECT_TRUE(log().contains(expected));
 }
 
+// A registration workstation nobody watches: the error is logged, nothing is shown or asked and
+// the program goes on.
+TEST_F(MainTest, AnUnattendedWorkstationsErrorHandlerLogsAndAsksNothing) {
+    start();
+    main->unattended = true;
+    s.SetErrContext(QStringLiteral("fmTQ200"), QStringLiteral("Statystyka"), QString());
+    testdb::WhenModal answer([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    main->ApplicationError(QStringLiteral("Brak połączenia"));
+    EXPECT_FALSE(answer.ran());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(terminated, 0);
+    const QString text =
+        QStringLiteral("FORM :fmTQ200 ; Statystyka , \r\n!!!!!!!!!!! Brak połączenia");
+    EXPECT_EQ(histRows(text), 1);
+    EXPECT_TRUE(log().contains(text));
+    EXPECT_EQ(s.errContext.form, "");
+}
+
 TEST_F(MainTest, AnErrorLeavingAHandlerReachesTheErrorHandlerAndLeavesNoFile) {
     start();
     auto* app = static_cast<KzmApplication*>(QCoreApplication::instance());

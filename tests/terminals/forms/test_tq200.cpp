@@ -55,6 +55,16 @@ QString stat(TfmTQ200* w, int row, int meal) {
     return Child<QLineEdit>(w, QStringLiteral("edStat%1%2").arg(row).arg(meal).toLatin1())->text();
 }
 
+// Lets the events through until the line's first terminal has had `n` readings acknowledged.
+bool WaitAcknowledged(SimLine& l, int n) {
+    return SimLine::WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return l.state(0).acknowledged == n;
+        },
+        5000);
+}
+
 class TQ200Test : public testdb::MainWindowTest, protected Registrations {
 protected:
     TQ200Test() : Registrations(dm, s, home.path()) {}
@@ -66,6 +76,8 @@ protected:
         main->setFactory(FunctionSlot::Rejestrator, [this](TfmMain& m) {
             auto* w = new TfmTQ200(m);
             // The switch files of the test's program folder, not of the current directory.
+            if (retryMs >= 0)
+                w->run().lineRetryMs = retryMs;
             WorkstationEnv& env = w->run().env();
             env.fileExists = [this](const QString& name) {
                 return QFile::exists(home.path() + '/' + name);
@@ -105,6 +117,7 @@ protected:
     }
 
     QPointer<TfmTQ200> window;
+    int retryMs = -1; // the windows' retry of lines and definitions, when set
 };
 
 TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
@@ -240,14 +253,36 @@ TEST_F(TQ200Test, ARegistrationStationStartsTheRunAfterItsLoginAndTheTimerPolls)
     for (int i = 0; i < 60; ++i)
         history(w)->addItem(QStringLiteral("stara %1").arg(i));
     l.addReading(0, Card("0000999999", At("12:00:00")));
-    EXPECT_TRUE(SimLine::WaitUntil(
-        [&] {
-            QCoreApplication::processEvents();
-            return l.state(0).acknowledged == 1;
-        },
-        5000));
+    EXPECT_TRUE(WaitAcknowledged(l, 1));
     EXPECT_EQ(history(w)->count(), TfmTQ200::historyLimit + 1);
     EXPECT_TRUE(history(w)->item(0)->text().endsWith("KARTA NIEZNANA"));
+}
+
+// Without an active terminal a registration workstation asks nothing and stays: it says so in
+// the log and the history, looks again as it does for a lost line, and starts once a terminal
+// is defined.
+TEST_F(TQ200Test, ARegistrationStationWithoutActiveTerminalsWaitsForOneWithoutAsking) {
+    retryMs = 20;
+    TfmTQ200* w = StartRegistrationStation(*main);
+    window = w;
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(30);
+        settle();
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
+    ASSERT_FALSE(window.isNull()) << "the window stays";
+    EXPECT_EQ(historyLines(w), QStringList({"Brak aktywnych urządzeń"})) << "said once";
+    EXPECT_EQ(log().count("Brak aktywnych urządzeń"), 1);
+    EXPECT_FALSE(w->running());
+
+    definition(3, "Kuchnia 1");
+    SimLine& l = line(3, {{Model::TQ200, 1}});
+    l.addReading(0, Card("0000999999", At("12:00:00")));
+    EXPECT_TRUE(WaitAcknowledged(l, 1));
+    EXPECT_TRUE(w->running());
+    EXPECT_EQ(Child<QComboBox>(w, "cbCzytnik")->itemText(0), "3  Kuchnia 1");
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(TQ200Test, TheRunButtonShowsTheRunAndAClickDuringACycleIsTakenAtItsEnd) {
