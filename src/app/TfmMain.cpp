@@ -298,8 +298,14 @@ QList<FunctionWindow*> TfmMain::openWindows() const {
 }
 
 void TfmMain::CloseLastForm() {
+    closeWindowsBut(nullptr);
+}
+
+void TfmMain::closeWindowsBut(const FunctionWindow* staying) {
+    // A kept window on show is asked too: it hides while its run goes on, and closes when none
+    // does.
     for (FunctionWindow* w : openWindows())
-        if (keptWindow_.isEmpty() || w->objectName() != keptWindow_)
+        if (w != staying && (!w->isHidden() || w->objectName() != keptWindow_))
             w->close();
     ctx_.releaseFmSF();
 }
@@ -331,7 +337,7 @@ void TfmMain::OpenFunction(FunctionSlot slot) {
             return;
     }
     if (slot == FunctionSlot::Rejestrator) {
-        CloseLastForm();
+        closeWindowsBut(ref);
         if (ref.isNull()) {
             ctx_.registrationRunning = false;
             ref = factories_[i](*this);
@@ -395,6 +401,10 @@ void TfmMain::ApplicationError(const QString& message) {
     const QString text = ErrorText(s.errContext, message);
     s.WriteHistDB(text, QString());
     s.WriteHist(text);
+    if (unattended) {
+        s.TakeErrContext();
+        return;
+    }
     if (ctx_.showError)
         ctx_.showError(message);
     const bool stop = ctx_.Ask(QStringLiteral("Wystąpił błąd \r") + text +

@@ -56,7 +56,8 @@ public:
     void ClrChCaption() override;
     QString chCaption() const;
 
-    // Closes every function window except the kept one, and the file selection dialog.
+    // Closes every function window, and the file selection dialog; the kept window, asked to
+    // close while its run goes on, only hides.
     void CloseLastForm();
     // Opens the window of a button as its button does.
     void OpenFunction(FunctionSlot slot);
@@ -82,6 +83,9 @@ public:
     void endWork() override;
     QWidget* stopControl() const override;
 
+    // A registration workstation nobody watches: the error handler logs and asks nothing.
+    bool unattended = false;
+
     // The text the error handler shows and logs for an error message and an error context.
     static QString ErrorText(const ErrContext& context, const QString& message);
     // The application-wide error handler.
@@ -101,6 +105,8 @@ private:
     // Whether the open windows may make room: none busy with its work, and each one's unsaved
     // changes saved or dropped as the user answers.
     bool mayReplaceWindows();
+    // CloseLastForm leaving one window as it is.
+    void closeWindowsBut(const FunctionWindow* staying);
     void openAbout();
     QList<FunctionWindow*> openWindows() const;
 

@@ -1,10 +1,13 @@
 #include "app/Program.h"
+#include "app/TfmLog.h"
 #include "app/TfmMain.h"
 #include "core/Session.h"
 #include "db/Tdm.h"
 #include "ui/AppContext.h"
 #include "ui/KzmApplication.h"
 #include "ui/TfmUwaga.h"
+
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -16,13 +19,15 @@ const char* const usage =
     "\n"
     "  --home KATALOG  katalog programu: KZM.ini, Baza/, Kopie/, Hist/, Tmp/, Pomoc/\n"
     "                  (bez tej opcji $KZM_HOME, a bez niej katalog programu wykonywalnego)\n"
-    "  --rejestrator   stanowisko rejestracji: po zalogowaniu otwiera okno czytników\n"
-    "                  i od razu zaczyna pracę ciągłą\n"
+    "  --rejestrator   stanowisko rejestracji: loguje się samo, otwiera okno czytników\n"
+    "                  i od razu zaczyna pracę ciągłą; o nic nie pyta, błędy zapisuje\n"
+    "                  w dzienniku\n"
     "  --help          ten opis\n"
     "\n"
     "Ścieżka bazy bez nazwy serwera (np. /srv/kzm/Baza/BazaOxle.GDB) otwiera bazę wbudowanym\n"
     "silnikiem; serwer:/ścieżka łączy się z serwerem Firebird. Wpis [Main] CreateBaza=1\n"
-    "w KZM.ini sprawia, że okno logowania zakłada nową bazę zamiast się z nią łączyć.\n";
+    "w KZM.ini sprawia, że okno logowania zakłada nową bazę zamiast się z nią łączyć.\n"
+    "SIGTERM, SIGINT i SIGHUP kończą program tak jak \"Wyjście\".\n";
 
 } // namespace
 
@@ -55,10 +60,21 @@ int main(int argc, char** argv) {
 
     kzm::TfmMain fmMain(ctx);
     kzm::SetFunctionWindows(fmMain);
+    kzm::EndOnSignals(fmMain);
+    if (registrationStation) {
+        // Nobody at a registration workstation: "Wejście" goes by itself and nothing is asked.
+        fmMain.login = [&] {
+            auto* fmLog = new kzm::TfmLog(session, dm, &fmMain);
+            fmLog->ask = [](const QString&) { return false; };
+            QTimer::singleShot(0, fmLog, &kzm::TfmLog::Wejscie);
+            fmLog->exec();
+        };
+    }
     app.errorHandler = [&fmMain](const QString& message) { fmMain.ApplicationError(message); };
     try {
         if (!fmMain.Start())
             return 0;
+        kzm::EndOnSignals(fmMain);
     } catch (const std::exception& e) {
         // An error of the start goes to the same handler as every other.
         fmMain.ApplicationError(kzm::ErrorMessage(e));

@@ -39,6 +39,8 @@ struct ReadingOutcome {
     QString code;
     int repeatCount = 0;
     int person = 0;
+    // Answered with an issue: a known card whose plan grants the meal, a repeat included.
+    bool issued() const { return code == QLatin1String("0") && person != -1; }
 };
 ReadingOutcome ParseOutcome(const QString& ret);
 

@@ -24,6 +24,21 @@ const QString form = QStringLiteral("fmTQ200");
 
 const QString readingError = QStringLiteral("Wystąpił błąd przy odczycie danych");
 
+// The day's readings answered with an issue, by the meal stored with each: a known card whose
+// plan row of the day grants that meal, as the registration procedure decides (breakfast for 1,
+// lunch for 2, supper for any other).
+const QString issuedSql =
+    QStringLiteral("select R.RDPOS, count(*) as N from KZM_RWP R "
+                   "where R.DATA = :PDATA and R.WSKW = 1 and exists (select 1 from KZM_DANE D "
+                   "where D.NR_OPER = R.NR_OPER and D.DATA = R.DATA "
+                   "and (case R.RDPOS when 1 then D.SN when 2 then D.OB else D.KO end) = 1) "
+                   "group by R.RDPOS");
+
+// The count column of a stored meal: breakfast, lunch, and supper for any other.
+size_t MealColumn(int rdpos) {
+    return rdpos == 1 ? 0 : rdpos == 2 ? 1 : 2;
+}
+
 // The stored reply played instead of the terminals.
 const QString simulationFile = QStringLiteral("BezRCP.dat");
 
@@ -118,6 +133,34 @@ void RegistrationRun::interrupt() {
     observer_.runningChanged(false);
 }
 
+void RegistrationRun::stopSoon() {
+    pendingClick_ = false;
+    if (busy_)
+        stopRequest_ = true;
+    else if (running_)
+        stopRun();
+}
+
+void RegistrationRun::startStation() {
+    if (!terminals_.empty()) {
+        awaitingTerminals_ = false;
+        if (!running())
+            click();
+        return;
+    }
+    const QString none = QStringLiteral("Brak aktywnych urządzeń");
+    if (!std::exchange(awaitingTerminals_, true)) {
+        s_.WriteHist(none);
+        addHistory(none);
+    }
+    QTimer::singleShot(lineRetryMs, this, [this] {
+        loadTerminals();
+        if (!terminals_.empty())
+            observer_.terminalsChanged();
+        startStation();
+    });
+}
+
 void RegistrationRun::addHistory(const QString& line) {
     observer_.historyAdded(line);
 }
@@ -181,7 +224,7 @@ void RegistrationRun::startRun() {
 }
 
 void RegistrationRun::stopRun() {
-    observer_.historyCleared();
+    stopRequest_ = false;
     for (Terminal& t : terminals_) {
         t.port->ClosePort();
         addHistory(QStringLiteral("Rozłączenie z ") + t.rec.name);
@@ -381,7 +424,7 @@ void RegistrationRun::Odczyt() {
 
 void RegistrationRun::takeRecords(Terminal& t, int n, bool sim) {
     const auto repaint = ProcessEventsHook();
-    for (int i = 0; i < n && running(); ++i) {
+    for (int i = 0; i < n && running() && !stopRequest_; ++i) {
         if (sim) {
             const QByteArray raw = ToWin1250(env_.readFile(simulationFile));
             ParseReply(rek_, raw, ReplyLayout::Record, t.rec.tq700);
@@ -485,7 +528,7 @@ bool RegistrationRun::takeReading(int i, int n, const QByteArray& raw, bool sim)
     if (logReadings)
         s.WriteHistDB(ReadingLogLine(i, n, rek_, a.text), ReplyDetail(raw));
     addHistory(line + ' ' + a.text);
-    countIssued(rek_);
+    countIssued(rek_, outcome);
     observer_.idle();
     ++times_.readings;
     return lineOk;
@@ -510,11 +553,10 @@ void RegistrationRun::readingFailed(const std::exception& e, const QString& hist
     }
 }
 
-void RegistrationRun::countIssued(const TRekReceive& rek) {
-    if (rek.readingTime.date() != counts_.day || rek.mealSlot < 1 || rek.mealSlot > 3)
+void RegistrationRun::countIssued(const TRekReceive& rek, const ReadingOutcome& outcome) {
+    if (rek.readingTime.date() != counts_.day || !outcome.issued())
         return;
-    const int c = rek.mealSlot - 1;
-    ++counts_.issued[static_cast<size_t>(c)];
+    ++counts_.issued[MealColumn(rek.mealSlot)];
     observer_.countsChanged(counts_);
 }
 
@@ -528,6 +570,14 @@ ReadingOutcome RegistrationRun::ZapiszOdczyt() {
     return outcome;
 }
 
+void RegistrationRun::openingCounts() {
+    try {
+        Statystyka(QDate());
+    } catch (const fb::Error& e) {
+        s_.WriteHist(e.text());
+    }
+}
+
 void RegistrationRun::Statystyka(const QDate& date) {
     s_.SetErrContext(form, QStringLiteral("Statystyka"), QString());
     const QDate day = date.isValid() ? date : env_.today();
@@ -536,13 +586,15 @@ void RegistrationRun::Statystyka(const QDate& date) {
     qProc_.setParam(QStringLiteral("PP"), 0);
     qProc_.execSql();
     const char* plannedCols[] = {"S1", "O1", "K1"};
-    const char* issuedCols[] = {"S2", "O2", "K2"};
     DayCounts counts;
     counts.day = day;
-    for (size_t c = 0; c < 3; ++c) {
+    for (size_t c = 0; c < 3; ++c)
         counts.planned[c] = qProc_.fieldByName(QString::fromLatin1(plannedCols[c])).asInteger();
-        counts.issued[c] = qProc_.fieldByName(QString::fromLatin1(issuedCols[c])).asInteger();
-    }
+    qProc_.close();
+    qProc_.setSql(issuedSql);
+    qProc_.setParam(QStringLiteral("PDATA"), day);
+    for (qProc_.open(); !qProc_.eof(); qProc_.next())
+        counts.issued[MealColumn(qProc_.field(0).asInteger())] += qProc_.field(1).asInteger();
     qProc_.close();
     if (trProc_.inTransaction())
         trProc_.commit();

@@ -57,6 +57,8 @@ public:
     virtual void countsChanged(const DayCounts& counts) = 0;
     // The terminal whose turn it is.
     virtual void currentChanged(int index) = 0;
+    // The active terminals were loaded again.
+    virtual void terminalsChanged() {}
     // The question after a reading that could not be stored; true to stop the run.
     virtual bool askStop(const QString& question) = 0;
     // A moment for the screen to repaint while the run waits or works.
@@ -122,6 +124,13 @@ public:
     // Ends the run where it stands, as a workstation switched off does: nothing more is taken
     // or acknowledged, and the ports stay as they are.
     void interrupt();
+    // Stops the run as the program ends: at once between cycles, otherwise once the reading in
+    // hand is stored and acknowledged. Asked again until running() is false.
+    void stopSoon();
+    // A registration workstation's start: the run starts on the active terminals; without one
+    // "Brak aktywnych urządzeń" goes to the log and the history once, and the definitions are
+    // read again every lineRetryMs until there is one.
+    void startStation();
     // One cycle of the timer.
     void cycle();
     // Closes the ports and forgets the terminals.
@@ -129,8 +138,11 @@ public:
 
     void PetlaOdczytow();
     void Odczyt();
-    // The day's counts; an invalid date means today.
+    // The day's meals planned and issued; an invalid date means today.
     void Statystyka(const QDate& date);
+    // Today's counts as the window opens; a database error then is logged, and the run counts
+    // again as it starts.
+    void openingCounts();
     bool TestConnection();
 
     // Where the terminals' turns spent their time: on the line (the protocol's exchanges and
@@ -169,7 +181,7 @@ private:
     bool reconnectDatabase();
     // Statystyka within the run: a lost database is waited for instead of reported.
     void refreshCounts();
-    void countIssued(const TRekReceive& rek);
+    void countIssued(const TRekReceive& rek, const ReadingOutcome& outcome);
     ReadingOutcome ZapiszOdczyt();
     RepaintHook idleHook();
     template <class Exchange> auto onLine(Exchange&& exchange) {
@@ -192,6 +204,7 @@ private:
     bool stopRequest_ = false;
     bool skipCounts_ = false;            // the turn ends without refreshing the counts
     bool busy_ = false;                  // a cycle or the start is going on
+    bool awaitingTerminals_ = false;     // a workstation without an active terminal looks again
     bool pendingClick_ = false;          // the start/stop button was clicked meanwhile
     std::optional<PortError> testError_; // the port error of the last connection test
     bool dbLost_ = false;

@@ -15,6 +15,7 @@
 #include "ui/TfmSF.h"
 #include "ui/TfmUwaga.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,8 @@ using testdb::Child;
 
 namespace {
 
-// A function window standing in for the windows of the later parts of the program.
+// A function window standing in for the windows of the later parts of the program; the
+// terminal window's stand-in only hides when asked to close while registration runs.
 class TestWindow : public FunctionWindow {
 public:
     TestWindow(TfmMain& main, const QString& name, const QString& caption, int* childrenClosed)
@@ -42,6 +44,16 @@ public:
     void CloseChildren() override {
         if (childrenClosed_)
             ++*childrenClosed_;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (objectName() == QLatin1String("fmTQ200") && ctx().registrationRunning) {
+            event->ignore();
+            hideKeepingAlive();
+            return;
+        }
+        FunctionWindow::closeEvent(event);
     }
 
 private:
@@ -298,6 +310,24 @@ TEST_F(MainTest, TheErrorHandlerLogsTwiceShowsAndAsksWhetherToEnd) {
                              -1),
               2);
     EXPECT_TRUE(log().contains(expected));
+}
+
+// A registration workstation nobody watches: the error is logged, nothing is shown or asked and
+// the program goes on.
+TEST_F(MainTest, AnUnattendedWorkstationsErrorHandlerLogsAndAsksNothing) {
+    start();
+    main->unattended = true;
+    s.SetErrContext(QStringLiteral("fmTQ200"), QStringLiteral("Statystyka"), QString());
+    testdb::WhenModal answer([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    main->ApplicationError(QStringLiteral("Brak połączenia"));
+    EXPECT_FALSE(answer.ran());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(terminated, 0);
+    const QString text =
+        QStringLiteral("FORM :fmTQ200 ; Statystyka , \r\n!!!!!!!!!!! Brak połączenia");
+    EXPECT_EQ(histRows(text), 1);
+    EXPECT_TRUE(log().contains(text));
+    EXPECT_EQ(s.errContext.form, "");
 }
 
 TEST_F(MainTest, AnErrorLeavingAHandlerReachesTheErrorHandlerAndLeavesNoFile) {

@@ -175,11 +175,12 @@ TEST_F(RunTest, IssuesRepeatsBlocksAndUnknownCardsAreStoredAcknowledgedAndAnswer
                                      "0000123450|" + d + "|07:10:00|1|1|" + sk,
                                      "0000999999|" + d + "|12:40:00|2|0|" + sk}));
     EXPECT_EQ(l.state(0).acknowledged, 4);
-    // Every reading of the day counts, by the meal period of its time.
-    EXPECT_EQ(Count(1, 0), "1");
-    EXPECT_EQ(Count(1, 1), "3");
-    EXPECT_EQ(Count(2, 1), "-2");
-    EXPECT_EQ(Count(2, 0), "-1");
+    // Issued are the readings answered with an issue, the repeat included; the blocked
+    // breakfast and the unknown card are not.
+    EXPECT_EQ(Count(1, 0), "0");
+    EXPECT_EQ(Count(1, 1), "2");
+    EXPECT_EQ(Count(2, 1), "-1");
+    EXPECT_EQ(Count(2, 0), "0");
     EXPECT_EQ(histRows("TQ: 0/1  Y:" + QString::number(day.year()) +
                        "%Krta:0000123450  "
                        "NrO:1234%WskB:0%RPos:2  SK:" +
@@ -187,10 +188,11 @@ TEST_F(RunTest, IssuesRepeatsBlocksAndUnknownCardsAreStoredAcknowledgedAndAnswer
               1);
     EXPECT_EQ(histRows("TQ: 0/1 %NrO:-1%::KARTA NIEZNANA"), 1);
 
-    // Stopping clears the list before the disconnection lines.
+    // Stopping keeps the history and adds the disconnection lines.
+    const QStringList before = rec.history;
     w->startStop();
     EXPECT_FALSE(w->running());
-    EXPECT_EQ(rec.history, QStringList({"Rozłączenie z Kuchnia 1"}));
+    EXPECT_EQ(rec.history, QStringList({"Rozłączenie z Kuchnia 1"}) + before);
     EXPECT_EQ(rec.lamp, RunLamp::Off);
     EXPECT_FALSE(rec.running);
     EXPECT_FALSE(w->terminals()[0].port->connected());
@@ -417,7 +419,7 @@ TEST_F(RunTest, AReadingTheProcedureRefusesIsNeverAcknowledged) {
     }
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(log().contains("Odmowa zapisu"));
-    EXPECT_EQ(rec.history, QStringList({"Rozłączenie z Kuchnia 1"}));
+    EXPECT_EQ(rec.history.value(0), "Rozłączenie z Kuchnia 1");
 }
 
 TEST_F(RunTest, StoppingInTheMiddleOfABatchLeavesTheReadingOnTheTerminal) {

@@ -45,6 +45,12 @@ TfmTQ200::TfmTQ200(WindowHost& host)
     column->addWidget(lbHistory_, 1);
     showDay();
     run_.loadTerminals();
+    terminalsChanged();
+    run_.openingCounts();
+}
+
+void TfmTQ200::terminalsChanged() {
+    cbCzytnik_->clear();
     for (const RegistrationRun::Terminal& t : run_.terminals())
         cbCzytnik_->addItem(QString::number(t.portNumber) + QStringLiteral("  ") + t.rec.name);
     if (!run_.terminals().empty())
@@ -155,10 +161,18 @@ TfmTQ200::~TfmTQ200() = default;
 
 void TfmTQ200::showEvent(QShowEvent* event) {
     FunctionWindow::showEvent(event);
-    if (run_.terminals().empty()) {
-        ctx().s.ShowMessage(QStringLiteral("Brak aktywnych urządzeń"));
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
+    // Without a terminal the window says so and closes; a registration workstation waits for
+    // its terminals instead.
+    if (run_.terminals().empty())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!run_.terminals().empty() || run_.unattended)
+                    return;
+                ctx().s.ShowMessage(QStringLiteral("Brak aktywnych urządzeń"));
+                close();
+            },
+            Qt::QueuedConnection);
 }
 
 void TfmTQ200::closeEvent(QCloseEvent* event) {

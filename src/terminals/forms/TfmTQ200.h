@@ -66,6 +66,7 @@ private:
     void stateChanged(const QString& text) override;
     void countsChanged(const DayCounts& counts) override;
     void currentChanged(int index) override;
+    void terminalsChanged() override;
     bool askStop(const QString& question) override;
     void idle() override;
 

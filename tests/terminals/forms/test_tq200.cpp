@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/TfmMain.h"
 #include "db/Params.h"
+#include "planning/forms/TfmDane.h"
 #include "support/MainWindowDb.h"
 #include "support/QtPrint.h"
 #include "support/Widgets.h"
@@ -54,6 +55,16 @@ QString stat(TfmTQ200* w, int row, int meal) {
     return Child<QLineEdit>(w, QStringLiteral("edStat%1%2").arg(row).arg(meal).toLatin1())->text();
 }
 
+// Lets the events through until the line's first terminal has had `n` readings acknowledged.
+bool WaitAcknowledged(SimLine& l, int n) {
+    return SimLine::WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return l.state(0).acknowledged == n;
+        },
+        5000);
+}
+
 class TQ200Test : public testdb::MainWindowTest, protected Registrations {
 protected:
     TQ200Test() : Registrations(dm, s, home.path()) {}
@@ -65,6 +76,8 @@ protected:
         main->setFactory(FunctionSlot::Rejestrator, [this](TfmMain& m) {
             auto* w = new TfmTQ200(m);
             // The switch files of the test's program folder, not of the current directory.
+            if (retryMs >= 0)
+                w->run().lineRetryMs = retryMs;
             WorkstationEnv& env = w->run().env();
             env.fileExists = [this](const QString& name) {
                 return QFile::exists(home.path() + '/' + name);
@@ -86,6 +99,15 @@ protected:
         window = qobject_cast<TfmTQ200*>(main->functionWindow(FunctionSlot::Rejestrator));
         return window;
     }
+    // The window on one terminal of COM3, its run started and its cycles driven by the test.
+    TfmTQ200* openRunning() {
+        definition(3, "Kuchnia 1");
+        line(3, {{Model::TQ200, 1}});
+        TfmTQ200* w = open();
+        w->btnRunClick();
+        w->timer().stop();
+        return w;
+    }
     // Short fixed waits and immediate retries.
     TfmTQ200* openFast() {
         TfmTQ200* w = open();
@@ -95,6 +117,7 @@ protected:
     }
 
     QPointer<TfmTQ200> window;
+    int retryMs = -1; // the windows' retry of lines and definitions, when set
 };
 
 TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
@@ -130,8 +153,8 @@ TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
     EXPECT_EQ(historyLines(w).value(0), "COM3  Karta 0000999999 data " +
                                             day.toString("dd.MM.yyyy") +
                                             " 12:40:00 KARTA NIEZNANA");
-    EXPECT_EQ(stat(w, 1, 1), "2");
-    EXPECT_EQ(stat(w, 2, 1), "-1");
+    EXPECT_EQ(stat(w, 1, 1), "1") << "the unknown card is no lunch issued";
+    EXPECT_EQ(stat(w, 2, 1), "0");
 
     // Without the history switch the readings are stored but not written to the history table.
     Child<QCheckBox>(w, "cbLog")->setChecked(false);
@@ -141,22 +164,19 @@ TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
     EXPECT_EQ(stored().size(), 3);
     EXPECT_EQ(histRows("TQ: %::KARTA NIEZNANA"), 1);
 
-    // Stopping clears the list before the disconnection lines.
+    // Stopping keeps the history and adds the disconnection lines.
+    const QStringList before = historyLines(w);
     w->btnRunClick();
     EXPECT_FALSE(w->running());
     EXPECT_FALSE(ctx.registrationRunning);
-    EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}));
+    EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}) + before);
     EXPECT_EQ(w->lamp(), QColor(0, 128, 0));
     EXPECT_EQ(main->lamp(), QColor(0, 128, 0));
     EXPECT_TRUE(Child<QGroupBox>(w, "pnSerwis")->isEnabled());
 }
 
 TEST_F(TQ200Test, WhileRunningTheWindowIsOnlyHiddenAndTheMainWindowKeepsIt) {
-    definition(3, "Kuchnia 1");
-    line(3, {{Model::TQ200, 1}});
-    TfmTQ200* w = open();
-    w->btnRunClick();
-    w->timer().stop();
+    TfmTQ200* w = openRunning();
     ASSERT_TRUE(w->running());
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -176,6 +196,35 @@ TEST_F(TQ200Test, WhileRunningTheWindowIsOnlyHiddenAndTheMainWindowKeepsIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(main->keptWindow(), "");
+}
+
+// Kept alive by its run, the window is hidden while another function window is shown, however
+// often the user comes back to it; once the run stopped it is closed like any other.
+TEST_F(TQ200Test, AKeptWindowIsHiddenWhileAnotherFunctionWindowIsShown) {
+    main->setFactory(FunctionSlot::Dane, [](TfmMain& m) { return new TfmDane(m); });
+    TfmTQ200* w = openRunning();
+    ASSERT_TRUE(w->running());
+    for (int round = 0; round < 2; ++round) {
+        main->button(FunctionSlot::Dane)->click();
+        Child<QPushButton>(main.get(), "btnPlan")->click();
+        settle();
+        ASSERT_FALSE(window.isNull()) << round;
+        EXPECT_TRUE(w->isHidden()) << round;
+        EXPECT_FALSE(Child<QLineEdit>(w, "edStat00")->isVisible()) << round;
+        EXPECT_EQ(main->chCaption(), "Dane / Plan") << round;
+        main->button(FunctionSlot::Rejestrator)->click();
+        settle();
+        EXPECT_FALSE(w->isHidden()) << round;
+        EXPECT_TRUE(w->running()) << round;
+        EXPECT_EQ(main->chCaption(), "Praca z czytnikami kart TQ-200") << round;
+        EXPECT_EQ(main->functionWindow(FunctionSlot::Dane), nullptr) << round;
+    }
+    w->btnRunClick();
+    main->button(FunctionSlot::Dane)->click();
+    settle();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(main->keptWindow(), "");
+    EXPECT_EQ(main->chCaption(), "Dane");
 }
 
 TEST_F(TQ200Test, WithoutActiveTerminalsTheWindowSaysSoAndCloses) {
@@ -204,17 +253,43 @@ TEST_F(TQ200Test, ARegistrationStationStartsTheRunAfterItsLoginAndTheTimerPolls)
     for (int i = 0; i < 60; ++i)
         history(w)->addItem(QStringLiteral("stara %1").arg(i));
     l.addReading(0, Card("0000999999", At("12:00:00")));
-    EXPECT_TRUE(SimLine::WaitUntil(
-        [&] {
-            QCoreApplication::processEvents();
-            return l.state(0).acknowledged == 1;
-        },
-        5000));
+    EXPECT_TRUE(WaitAcknowledged(l, 1));
     EXPECT_EQ(history(w)->count(), TfmTQ200::historyLimit + 1);
     EXPECT_TRUE(history(w)->item(0)->text().endsWith("KARTA NIEZNANA"));
 }
 
+// Without an active terminal a registration workstation asks nothing and stays: it says so in
+// the log and the history, looks again as it does for a lost line, and starts once a terminal
+// is defined.
+TEST_F(TQ200Test, ARegistrationStationWithoutActiveTerminalsWaitsForOneWithoutAsking) {
+    retryMs = 20;
+    TfmTQ200* w = StartRegistrationStation(*main);
+    window = w;
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(30);
+        settle();
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
+    ASSERT_FALSE(window.isNull()) << "the window stays";
+    EXPECT_EQ(historyLines(w), QStringList({"Brak aktywnych urządzeń"})) << "said once";
+    EXPECT_EQ(log().count("Brak aktywnych urządzeń"), 1);
+    EXPECT_FALSE(w->running());
+
+    definition(3, "Kuchnia 1");
+    SimLine& l = line(3, {{Model::TQ200, 1}});
+    l.addReading(0, Card("0000999999", At("12:00:00")));
+    EXPECT_TRUE(WaitAcknowledged(l, 1));
+    EXPECT_TRUE(w->running());
+    EXPECT_EQ(Child<QComboBox>(w, "cbCzytnik")->itemText(0), "3  Kuchnia 1");
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(TQ200Test, TheRunButtonShowsTheRunAndAClickDuringACycleIsTakenAtItsEnd) {
+    person(1001, "0000999999", "Nowak Anna");
+    person(1002, "0000999998", "Nowak Ewa");
+    plan(1001, day, 0, 1, 0);
+    plan(1002, day, 0, 1, 0);
     definition(3, "Kuchnia 1");
     SimLine& l = line(3, {{Model::TQ200, 1}});
     l.addReading(0, Card("0000999999", At("12:00:00")));
@@ -227,6 +302,10 @@ TEST_F(TQ200Test, TheRunButtonShowsTheRunAndAClickDuringACycleIsTakenAtItsEnd) {
     EXPECT_TRUE(Child<QPushButton>(w, "btnRun")->isChecked());
 
     // Clicked while the first record is read: the cycle finishes its backlog, then the run stops.
+    // Replies a little late, for the count to be read while the second record is on its way.
+    tqsim::Faults late;
+    late.replyDelayMs = 20;
+    l.setFaults(0, late);
     bool enabled = false;
     int issued = -1;
     AtRecordRequest(l, 1, [&] {
@@ -244,7 +323,61 @@ TEST_F(TQ200Test, TheRunButtonShowsTheRunAndAClickDuringACycleIsTakenAtItsEnd) {
     EXPECT_FALSE(w->running());
     EXPECT_FALSE(Child<QPushButton>(w, "btnRun")->isChecked());
     EXPECT_FALSE(w->timer().isActive());
-    EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}));
+    EXPECT_EQ(historyLines(w).value(0), "Rozłączenie z Kuchnia 1");
+}
+
+// The kitchen's counts are meals issued: readings answered with an issue, each under the meal
+// stored with it, from the moment the window opens.
+TEST_F(TQ200Test, IssuedCountsAreMealsIssuedUnderTheirStoredMealAsSoonAsTheWindowOpens) {
+    for (int p = 1; p <= 3; ++p) {
+        person(1000 + p, QStringLiteral("000000100%1").arg(p), QStringLiteral("Osoba %1").arg(p));
+        plan(1000 + p, day, 1, 0, 0);
+    }
+    person(1004, "0000001004", "Bez planu");
+    definition(3, "Kuchnia 1");
+    SimLine& l = line(3, {{Model::TQ200, 1}});
+    TfmTQ200* w = openFast();
+    EXPECT_EQ(stat(w, 0, 0), "3") << "the counts before any run";
+    EXPECT_EQ(stat(w, 1, 0), "0");
+    w->btnRunClick();
+    w->timer().stop();
+
+    // Three planned breakfasts eaten, six refused: the blocked person and an unknown card,
+    // three times each.
+    const struct {
+        const char* card;
+        const char* time;
+    } readings[] = {
+        {"0000001001", "07:00:01"}, {"0000001002", "07:00:02"}, {"0000001003", "07:00:03"},
+        {"0000001004", "07:01:01"}, {"0000001004", "07:01:02"}, {"0000001004", "07:01:03"},
+        {"0000999999", "07:02:01"}, {"0000999999", "07:02:02"}, {"0000999999", "07:02:03"},
+    };
+    for (const auto& r : readings)
+        l.addReading(0, Card(r.card, At(r.time)));
+    for (int i = 0; i < 10 && (i == 0 || !l.state(0).stored.empty()); ++i) {
+        w->TimerTimer();
+        w->timer().stop();
+    }
+    ASSERT_EQ(stored().size(), 9);
+    EXPECT_EQ(stat(w, 1, 0), "3");
+    EXPECT_EQ(stat(w, 2, 0), "0");
+    const QStringList seen = historyLines(w);
+
+    // Stopping keeps the history on screen.
+    w->btnRunClick();
+    EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}) + seen);
+    w->close();
+    settle();
+
+    // Lunch moved to the morning: the breakfasts stay breakfasts.
+    ParamStore(dm).WriteParT("OBIAD_OD", QTime(6, 0));
+    ctx.params.OBIAD_OD = QTime(6, 0);
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(stat(w, 1, 0), "3");
+    EXPECT_EQ(stat(w, 1, 1), "0");
+    EXPECT_EQ(stat(w, 1, 2), "0");
+    EXPECT_EQ(stat(w, 2, 0), "0");
 }
 
 TEST_F(TQ200Test, ScreenshotOfTheTerminalWindowAtWork) {
