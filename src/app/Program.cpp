@@ -27,8 +27,6 @@ namespace {
 
 // How often the program's end looks whether the registration run has stopped.
 constexpr int stopPollMs = 50;
-// Set on the main window once its end has begun.
-const char* const endingProperty = "kzmEnding";
 
 // Closes the main window, which writes "Koniec", and ends the event loop, once the registration
 // run has stopped.
@@ -76,9 +74,9 @@ TfmTQ200* StartRegistrationStation(TfmMain& main) {
 }
 
 void EndProgram(TfmMain& main, const QString& why) {
-    if (main.property(endingProperty).toBool())
+    if (main.ending)
         return;
-    main.setProperty(endingProperty, true);
+    main.ending = true;
     main.ctx().s.WriteHist(why);
     CloseWhenStopped(main);
 }

@@ -320,10 +320,14 @@ void TfmMain::showInClientArea(FunctionWindow* w) {
 }
 
 bool TfmMain::mayReplaceWindows() {
-    // A window busy with its work stays, and so does one whose user keeps its changes.
-    for (FunctionWindow* w : openWindows())
-        if (w->objectName() != keptWindow_ && (w->isWorking() || !w->confirmClose()))
+    // A window busy with its work stays, and so does one whose user keeps its changes; a
+    // workstation nobody sits at, or a program ending, asks nothing.
+    for (FunctionWindow* w : openWindows()) {
+        if (w->objectName() == keptWindow_)
+            continue;
+        if (w->isWorking() || (!unattended && !ending && !w->confirmClose()))
             return false;
+    }
     return true;
 }
 

@@ -85,6 +85,8 @@ public:
 
     // A registration workstation nobody watches: the error handler logs and asks nothing.
     bool unattended = false;
+    // The program's end has begun (a signal): nothing is asked any more, unsaved edits go.
+    bool ending = false;
 
     // The text the error handler shows and logs for an error message and an error context.
     static QString ErrorText(const ErrContext& context, const QString& message);
