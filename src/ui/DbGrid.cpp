@@ -1,5 +1,7 @@
 #include "ui/DbGrid.h"
 
+#include "ui/GridBoxes.h"
+
 #include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -121,6 +123,7 @@ DbGrid* MakeGrid(fb::Query& query, const QString& name, std::vector<GridColumn> 
     g->setObjectName(name);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setColumns(std::move(columns));
+    KeepColumnsFitted(g);
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }

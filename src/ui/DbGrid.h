@@ -44,7 +44,7 @@ private:
 };
 
 // The result grid of a work window: a grid over the query with its name and columns, one row
-// highlighted, the last column taking the room left.
+// highlighted, the columns fitted to their titles and values, the last taking the room left.
 DbGrid* MakeGrid(fb::Query& query, const QString& name, std::vector<GridColumn> columns,
                  QWidget* parent);
 
