@@ -101,6 +101,18 @@ protected:
         QCoreApplication::processEvents();
     }
     QStringList Rows(const QString& sql) { return testdb::Rows(dm, sql); }
+    // The window at the size of the pictures, on March 2025 by months and the first unit.
+    TfmPlan* openMarchForPicture() {
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(1280, 720);
+        TfmPlan* w = open();
+        if (!w)
+            return nullptr;
+        find<QCheckBox>(w, "chMiesiac")->setChecked(true);
+        w->setPeriod({D("01.03.2025"), D("31.03.2025")});
+        chooseUnit(w, 0);
+        return w;
+    }
     // Clicks the button and accepts the box it shows; the box's text.
     QString clickAccepting(TfmPlan* w, const char* button) {
         QString shown;
@@ -262,13 +274,8 @@ TEST_F(PlanWindowTest, AWaitForAnotherWorkstationIsShownAndCanBeGivenUp) {
     ASSERT_NO_THROW(other.connect({s.dbPath, s.user, s.password}));
     PlanLock held(other);
     ASSERT_TRUE(held.tryTake());
-    main->setWindowState(Qt::WindowNoState);
-    main->resize(1280, 720);
-    TfmPlan* w = open();
+    TfmPlan* w = openMarchForPicture();
     ASSERT_TRUE(w);
-    find<QCheckBox>(w, "chMiesiac")->setChecked(true);
-    w->setPeriod({D("01.03.2025"), D("31.03.2025")});
-    chooseUnit(w, 0);
     QString info;
     bool waiting = false;
     QTimer::singleShot(400, [&] {
@@ -429,13 +436,8 @@ TEST_F(PlanWindowTest, ScreenshotOfAUnitsMonth) {
     if (folder.isEmpty())
         GTEST_SKIP() << "KZM_SCREENSHOTS unset";
     QDir().mkpath(folder);
-    main->setWindowState(Qt::WindowNoState);
-    main->resize(1280, 720);
-    TfmPlan* w = open();
+    TfmPlan* w = openMarchForPicture();
     ASSERT_TRUE(w);
-    find<QCheckBox>(w, "chMiesiac")->setChecked(true);
-    w->setPeriod({D("01.03.2025"), D("31.03.2025")});
-    chooseUnit(w, 0);
     click(w, "btnOpen");
     testdb::Exec(dm, QStringLiteral("update KZM_DANE set IDZDARZ=%1, SN=1, OB=1, KO=1, WODA=1 "
                                     "where extract(weekday from DATA) between 1 and 5")
