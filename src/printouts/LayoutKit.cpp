@@ -1,0 +1,167 @@
+#include "printouts/LayoutKit.h"
+
+#include "report/Format.h"
+#include "report/PageCheck.h"
+
+namespace kzm::printouts {
+
+QFont Font(double points, bool bold) {
+    return report::ReportFont(points, bold);
+}
+
+QString VersionLabel(int report) {
+    return QStringLiteral(" 2.3 [24.129] Rp%1").arg(report, 2, 10, QLatin1Char('0'));
+}
+
+void ListPageHeader(report::Report& r, Tenths width, const QString& title, const QString& version,
+                    const QString& description) {
+    Band& page = r.pageHeader();
+    page.height = 2 * Line + 30 + (description.isEmpty() ? 0 : Line);
+    page.addExpression(QStringLiteral("strona"), QRect(0, 0, 350, Line), [&r] {
+        return QStringLiteral("Strona nr ") + QString::number(r.pageNumber());
+    });
+    page.addExpression(QStringLiteral("druk"), QRect(400, 0, 700, Line), [&r] {
+        return QStringLiteral("Druk dn.") +
+               r.printTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    });
+    if (!version.isEmpty())
+        page.addLabel(QStringLiteral("qrFirma"), QRect(width - 500, 0, 500, Line), version)
+            .alignment = Qt::AlignRight | Qt::AlignVCenter;
+    page.addLabel(QStringLiteral("tytul"), QRect(0, Line, width, Line + 10), title).font =
+        Font(11, true);
+    if (!description.isEmpty())
+        page.addLabel(QStringLiteral("opis"), QRect(0, 2 * Line + 10, width, Line), description);
+}
+
+void ApprovalBox(Band& band, Tenths top) {
+    const QStringList lines = {QStringLiteral("Zatwierdzam"), QStringLiteral("Szef logistyki"),
+                               QString(),
+                               QStringLiteral(". . . . . . . . . . . . . . . . . . . .")};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty())
+            band.addLabel(QStringLiteral("zatw%1").arg(i + 1),
+                          QRect(0, top + Tenths(i) * Line, 600, Line), lines[i])
+                .alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    }
+}
+
+Tenths SignatureBoxes(Band& band, Tenths top, Tenths width) {
+    const struct {
+        const char* caption;
+        const char* below;
+        int share; // of 11
+    } boxes[] = {{"Sporządził", "", 2},
+                 {"Wypłacił", "", 2},
+                 {"Sprawdzono po względem", "merytorycznym            formalno-rachunkowym", 3},
+                 {"Wydział personalny", "", 2},
+                 {"Szef sekcji", "", 2}};
+    Tenths x = 0;
+    int n = 0;
+    for (const auto& box : boxes) {
+        const Tenths w = width * box.share / 11;
+        ++n;
+        band.addLabel(QStringLiteral("podpis%1").arg(n), QRect(x, top, w - 20, Line),
+                      QString::fromUtf8(box.caption))
+            .alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        if (*box.below)
+            band.addLabel(QStringLiteral("podpis%1b").arg(n), QRect(x, top + Line, w - 20, Line),
+                          QString::fromUtf8(box.below))
+                .alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        band.addLabel(QStringLiteral("podpis%1k").arg(n), QRect(x, top + 4 * Line, w - 20, Line),
+                      QStringLiteral(". . . . . . . . . . . . . . . . .").left(w / 25 * 2))
+            .alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        x += w;
+    }
+    return 5 * Line;
+}
+
+std::vector<QRect> ColumnBoxes(const std::vector<Column>& columns, Tenths x, Tenths top,
+                               Tenths height) {
+    std::vector<QRect> boxes;
+    for (const Column& c : columns) {
+        boxes.emplace_back(x, top, c.width - 15, height);
+        x += c.width;
+    }
+    return boxes;
+}
+
+void CaptionsOf(Band& band, const std::vector<Column>& columns, Tenths top) {
+    const std::vector<QRect> boxes = ColumnBoxes(columns, 0, top);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        report::Label& l =
+            band.addLabel(QStringLiteral("k_") + columns[i].field, boxes[i], columns[i].caption);
+        l.font = Font(8, true);
+        l.alignment = columns[i].alignment;
+    }
+}
+
+void FieldsOf(Band& band, const std::vector<Column>& columns) {
+    const std::vector<QRect> boxes = ColumnBoxes(columns, 0, 0);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].field.isEmpty())
+            continue;
+        report::Label& l = band.addField(columns[i].field, boxes[i], columns[i].field);
+        l.alignment = columns[i].alignment;
+        if (!columns[i].mask.isEmpty())
+            l.format = [mask = columns[i].mask](const fb::Value& v) {
+                return report::FormatValue(v, mask);
+            };
+    }
+}
+
+QString Fitted(report::Label& label, const QString& text, double points, double smallest) {
+    label.font = Font(points, label.font.bold());
+    for (double p = points; p >= smallest; p -= 0.5) {
+        label.font.setPointSizeF(p);
+        if (report::TextWidth(text, label.font) <= label.box.width())
+            return text;
+    }
+    QString cut = text;
+    while (!cut.isEmpty() && report::TextWidth(cut, label.font) > label.box.width())
+        cut.chop(1);
+    return cut;
+}
+
+void CarryOver::check() {
+    if (r_.pageLength() - r_.position() >= below_)
+        return;
+    values_.clear();
+    for (const Sum& s : sums_)
+        values_.push_back(s.aggregate->scaled());
+    pending_ = true;
+}
+
+void CarryOver::fill(Band& band, const QString& caption, Tenths labelWidth) {
+    band.height = Line + 10;
+    band.addLabel(QStringLiteral("caption"), QRect(0, 5, labelWidth, Line), caption).font =
+        Font(8, true);
+    for (size_t i = 0; i < sums_.size(); ++i) {
+        report::Label& l = band.addExpression(
+            QStringLiteral("suma%1").arg(i + 1), sums_[i].box.translated(0, 5), [this, i] {
+                return i < values_.size() ? report::FormatScaled(values_[i], sums_[i].mask)
+                                          : QString();
+            });
+        l.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        l.font = Font(7, true);
+    }
+}
+
+void CarryOver::makeBands(Band& after, Band& head, Tenths labelWidth) {
+    fill(after, QStringLiteral("Do przeniesienia"), labelWidth);
+    after.beforePrint = [this] { return pending_; };
+    after.afterPrint = [this](bool printed) {
+        if (!printed)
+            return;
+        pending_ = false;
+        carried_ = true;
+        r_.setPosition(r_.pageBottom() + 1); // the next band starts a new page
+    };
+    fill(head, QStringLiteral("Z przeniesienia"), labelWidth);
+    head.beforePrint = [this] { return carried_; };
+    head.afterPrint = [this](bool printed) {
+        if (printed)
+            carried_ = false;
+    };
+}
+
+} // namespace kzm::printouts

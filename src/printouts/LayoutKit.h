@@ -1,0 +1,95 @@
+#pragma once
+
+#include "report/Report.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace kzm::printouts {
+
+using report::Band;
+using report::Tenths;
+
+constexpr Tenths Line = 45; // one line of 8-point text
+
+// Lengths the cross table states in screen pixels, in tenths of a millimetre.
+constexpr Tenths Px(int pixels) {
+    return (pixels * 254 + 48) / 96;
+}
+
+QFont Font(double points, bool bold = false);
+
+// The common page header of the list-style layouts: "Strona nr ", "Druk dn." with the date and
+// time of printing, the title in bold below them, the version label at the right edge (left
+// out when empty) and the description line (when not empty).
+void ListPageHeader(report::Report& r, Tenths width, const QString& title, const QString& version,
+                    const QString& description);
+
+// " 2.3 [24.129] Rp05": the version label of a report.
+QString VersionLabel(int report);
+
+// The box "Zatwierdzam" / "Szef logistyki" / an empty line / a dotted line at the band's left.
+void ApprovalBox(Band& band, Tenths top);
+
+// The signature boxes after a list: "Sporządził", "Wypłacił", "Sprawdzono po względem" (with
+// "merytorycznym            formalno-rachunkowym"), "Wydział personalny", "Szef sekcji", each
+// above a dotted line. Gives the height taken.
+Tenths SignatureBoxes(Band& band, Tenths top, Tenths width);
+
+// A column of a list-style layout.
+struct Column {
+    QString caption = {};
+    QString field = {};
+    Tenths width = 200;
+    QString mask = {}; // empty: the value as text
+    int alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// Places columns left to right from x: their boxes on a band line.
+std::vector<QRect> ColumnBoxes(const std::vector<Column>& columns, Tenths x, Tenths top,
+                               Tenths height = Line);
+
+// Captions of the columns on a band and the columns' fields on another.
+void CaptionsOf(Band& band, const std::vector<Column>& columns, Tenths top = 0);
+void FieldsOf(Band& band, const std::vector<Column>& columns);
+
+// A label's text fitted to its box: a smaller font down to `smallest` points, then cut.
+QString Fitted(report::Label& label, const QString& text, double points, double smallest);
+
+// The carry-over of a list that runs onto more pages: when too little of the page is left
+// after a row, the list's sums so far go into "Do przeniesienia" at the foot of the page and
+// "Z przeniesienia" at the head of the next one.
+class CarryOver {
+public:
+    // Sums of the list, each printed as its mask says in its box of the carry-over lines.
+    struct Sum {
+        report::Aggregate* aggregate;
+        QRect box;
+        QString mask;
+    };
+
+    CarryOver(report::Report& r, Tenths below) : r_(r), below_(below) {}
+
+    void add(report::Aggregate& a, const QRect& box, const QString& mask) {
+        sums_.push_back({&a, box, mask});
+    }
+    // After a row: takes the sums when less than `below` remains under the print position.
+    void check();
+    // The band "Do przeniesienia" (printed when due, then the page ends) and "Z przeniesienia"
+    // (printed once at the head of the next page).
+    void makeBands(Band& after, Band& head, Tenths labelWidth);
+    void reset() { pending_ = carried_ = false; }
+
+private:
+    void fill(Band& band, const QString& caption, Tenths labelWidth);
+
+    report::Report& r_;
+    Tenths below_;
+    std::vector<Sum> sums_;
+    std::vector<std::int64_t> values_;
+    bool pending_ = false;
+    bool carried_ = false;
+};
+
+} // namespace kzm::printouts

@@ -1,0 +1,213 @@
+#include "printouts/LayoutList.h"
+#include "printouts/ReportData.h"
+#include "report/Format.h"
+
+namespace kzm::printouts {
+
+namespace {
+
+constexpr Tenths width = 1900;
+constexpr double points = 7;
+constexpr Tenths bottlesWidth = 85;
+constexpr Tenths litresWidth = 95;
+constexpr Tenths drinkWidth = bottlesWidth + litresWidth;
+constexpr Tenths drinksX = 870;
+
+const std::vector<Column>& PersonColumns() {
+    static const std::vector<Column> columns = {
+        {.caption = QStringLiteral("LP"),
+         .width = 70,
+         .alignment = Qt::AlignRight | Qt::AlignVCenter},
+        {.caption = QStringLiteral("Stopień"), .field = QStringLiteral("STOPIEN"), .width = 200},
+        {.caption = QStringLiteral("Nazwisko i imię"),
+         .field = QStringLiteral("NAZWISKO"),
+         .width = 450},
+        {.caption = QStringLiteral("Nr oper."),
+         .field = QStringLiteral("NR_OPER"),
+         .width = 150,
+         .mask = QStringLiteral("0"),
+         .alignment = Qt::AlignRight | Qt::AlignVCenter}};
+    return columns;
+}
+
+QRect BottlesBox(int d) {
+    return QRect(drinksX + d * drinkWidth, 0, bottlesWidth - 10, Line);
+}
+QRect LitresBox(int d) {
+    return QRect(drinksX + d * drinkWidth + bottlesWidth, 0, litresWidth - 10, Line);
+}
+QString Field(const char* stem, int d) {
+    return QString::fromLatin1(stem) + QStringLiteral("%1").arg(d + 1, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
+    report::Report& r = report;
+    r.title = QStringLiteral("Miesięczne rozliczenie napojów");
+    // Four drinks, and the fifth when some of it was given out.
+    int drinks = std::min<int>(4, static_cast<int>(data.drinks.size()));
+    const int fifth = data.column(QStringLiteral("ILOSC05"));
+    if (data.drinks.size() >= 5 && fifth >= 0)
+        for (const auto& row : data.rows)
+            if (row[size_t(fifth)].toDouble() > 0)
+                drinks = 5;
+    const Tenths signX = drinksX + drinks * drinkWidth;
+    const QString title =
+        QStringLiteral("DODATKOWEJ NORMY NALEŻNOŚCI 160 W WYMIARZE 166% ZA OKRES ") +
+        data.period.od.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
+        data.period.dd.toString(QStringLiteral("dd.MM.yyyy"));
+
+    report::Group& list = r.addGroup(QStringLiteral("lista"), QStringLiteral("NUMER"));
+    Band& signatures = list.footer.addChild(QStringLiteral("podpisy"));
+    report::Aggregate& lp = r.count(&signatures);
+    std::vector<report::Aggregate*> listSums, allSums;
+    for (int d = 0; d < drinks; ++d) {
+        for (const char* stem : {"ILOSC", "ILOSC_L"}) {
+            listSums.push_back(&r.sum(Field(stem, d), &signatures));
+            allSums.push_back(&r.sum(Field(stem, d)));
+        }
+    }
+    for (int d = 0; d < drinks; ++d) {
+        carry_.add(*listSums[size_t(2 * d)], BottlesBox(d), QStringLiteral("0"));
+        carry_.add(*listSums[size_t(2 * d + 1)], LitresBox(d), QStringLiteral("0.00"));
+    }
+
+    const auto listNumber = [this] {
+        return data_.options.unit == -1
+                   ? QStringLiteral("ROZDZIELNIK NR %1/%2").arg(list_).arg(data_.lists)
+                   : QStringLiteral("ROZDZIELNIK NR ....");
+    };
+    const auto unitLine = [this, &r] {
+        const int n = r.value(QStringLiteral("NUMER")).toInt();
+        return QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0')) + data_.unitNames.value(n);
+    };
+    const auto captions = [&](Band& band) {
+        band.height = 3 * Line + 20;
+        band.addLine(QRect(0, 0, width, 0));
+        const std::vector<QRect> boxes = ColumnBoxes(PersonColumns(), 0, 2 * Line);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            band.addLabel(QStringLiteral("k_") + PersonColumns()[i].caption, boxes[i],
+                          PersonColumns()[i].caption)
+                .font = Font(points, true);
+        for (int d = 0; d < drinks; ++d) {
+            const Tenths x = drinksX + d * drinkWidth;
+            report::Label& name = band.addLabel(QStringLiteral("napoj%1").arg(d + 1),
+                                                QRect(x, 0, drinkWidth - 10, Line));
+            name.font = Font(points, true);
+            name.alignment = Qt::AlignCenter;
+            name.text = Fitted(name, data_.drinks.value(d), points, 5);
+            for (const auto& [key, text, box] :
+                 {std::tuple{QStringLiteral("ilosc"), QStringLiteral("Ilość"),
+                             QRect(x, Line, drinkWidth - 10, Line)},
+                  std::tuple{QStringLiteral("butelek"), QStringLiteral("butelek"),
+                             BottlesBox(d).translated(0, 2 * Line)},
+                  std::tuple{QStringLiteral("litrow"), QStringLiteral("litrów"),
+                             LitresBox(d).translated(0, 2 * Line)}}) {
+                report::Label& l = band.addLabel(key + QString::number(d + 1), box, text);
+                l.font = Font(points);
+                l.alignment = Qt::AlignCenter;
+            }
+            band.addLine(QRect(x - 5, 0, 0, 3 * Line + 10));
+        }
+        band.addLine(QRect(signX - 5, 0, 0, 3 * Line + 10));
+        band.addLabel(QStringLiteral("k_podpis"), QRect(signX, 2 * Line, width - signX, Line),
+                      QStringLiteral("Podpis"))
+            .font = Font(points, true);
+        band.addLine(QRect(0, 3 * Line + 10, width, 0));
+    };
+
+    // The head of a list on its first page.
+    Band& head = list.header;
+    head.newPageBefore = true;
+    head.height = 8 * Line;
+    ApprovalBox(head, 0);
+    head.addLabel(QStringLiteral("data"), QRect(width - 700, 0, 700, Line),
+                  QStringLiteral("Warszawa, dn."));
+    report::Label& number = head.addExpression(
+        QStringLiteral("rozdzielnik"), QRect(0, 4 * Line + 20, width, Line + 10), listNumber);
+    number.font = Font(11, true);
+    number.alignment = Qt::AlignCenter;
+    report::Label& what =
+        head.addLabel(QStringLiteral("tytul"), QRect(0, 5 * Line + 30, width, Line), title);
+    what.font = Font(9, true);
+    what.alignment = Qt::AlignCenter;
+    report::Label& unit = head.addExpression(QStringLiteral("jednostka"),
+                                             QRect(0, 6 * Line + 40, width, Line), unitLine);
+    unit.font = Font(9, true);
+    unit.alignment = Qt::AlignCenter;
+    head.beforePrint = [this] {
+        started_ = listStarting_ = true;
+        ++list_;
+        carry_.reset();
+        return true;
+    };
+    head.afterPrint = [this](bool) { listStarting_ = false; };
+    captions(head.addChild(QStringLiteral("naglowki")));
+
+    // Further pages of a list: one line of the list's number, title and unit, the captions and
+    // the carry-over.
+    Band& page = r.pageHeader();
+    page.height = Line + 10;
+    report::Label& again = page.addExpression(QStringLiteral("lista"), QRect(0, 0, width, Line),
+                                              [listNumber, unitLine, title] {
+                                                  return listNumber() + QStringLiteral("   ") +
+                                                         title + QStringLiteral("   ") + unitLine();
+                                              });
+    again.font = Font(points);
+    page.beforePrint = [this, &again] {
+        if (!started_ || listStarting_)
+            return false;
+        return true;
+    };
+    Band& pageCaptions = page.addChild(QStringLiteral("naglowkiCd"));
+    captions(pageCaptions);
+    pageCaptions.beforePrint = page.beforePrint;
+    Band& carried = pageCaptions.addChild(QStringLiteral("zPrzeniesienia"));
+    Band& toCarry = r.detail().addChild(QStringLiteral("doPrzeniesienia"));
+    carry_.makeBands(toCarry, carried, drinksX - 20);
+
+    Band& detail = r.detail();
+    detail.height = Line + 10;
+    detail
+        .addExpression(QStringLiteral("lp"), QRect(0, 0, 55, Line),
+                       [&lp] { return QString::number(lp.count()); })
+        .alignment = Qt::AlignRight | Qt::AlignVCenter;
+    FieldsOf(detail, PersonColumns());
+    for (int d = 0; d < drinks; ++d) {
+        for (const auto& [stem, box, mask] :
+             {std::tuple{"ILOSC", BottlesBox(d), QStringLiteral("#0")},
+              std::tuple{"ILOSC_L", LitresBox(d), QStringLiteral("#0.00")}}) {
+            report::Label& l = detail.addField(Field(stem, d), box, Field(stem, d));
+            l.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            l.format = [mask](const fb::Value& v) { return report::FormatValue(v, mask); };
+        }
+    }
+    detail.addLine(QRect(0, Line + 5, width, 0));
+    detail.afterPrint = [this](bool) { carry_.check(); };
+
+    const auto sums = [&](Band& band, const QString& caption,
+                          const std::vector<report::Aggregate*>& s) {
+        band.height = Line + 15;
+        band.addLabel(QStringLiteral("caption"), QRect(0, 5, 500, Line), caption).font =
+            Font(8, true);
+        for (int d = 0; d < drinks; ++d) {
+            for (int k = 0; k < 2; ++k) {
+                report::Aggregate* a = s[size_t(2 * d + k)];
+                const QString mask = k == 0 ? QStringLiteral("0") : QStringLiteral("0.00");
+                report::Label& l = band.addExpression(
+                    QStringLiteral("suma%1").arg(2 * d + k + 1),
+                    (k == 0 ? BottlesBox(d) : LitresBox(d)).translated(0, 5),
+                    [a, mask] { return report::FormatScaled(a->scaled(), mask); });
+                l.alignment = Qt::AlignRight | Qt::AlignVCenter;
+                l.font = Font(points, true);
+            }
+        }
+        band.addLine(QRect(0, Line + 12, width, 0));
+    };
+    sums(list.footer, QStringLiteral("Razem "), listSums);
+    sums(r.summary(), QStringLiteral("Ogółem"), allSums);
+    signatures.height = SignatureBoxes(signatures, 40, width) + 60;
+}
+
+} // namespace kzm::printouts
