@@ -63,10 +63,12 @@ Tenths SignatureBoxes(Band& band, Tenths top, Tenths width) {
         band.addLabel(QStringLiteral("podpis%1").arg(n), QRect(x, top, w - 20, Line),
                       QString::fromUtf8(box.caption))
             .alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-        if (*box.below)
-            band.addLabel(QStringLiteral("podpis%1b").arg(n), QRect(x, top + Line, w - 20, Line),
-                          QString::fromUtf8(box.below))
-                .alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        if (*box.below) {
+            report::Label& below = band.addLabel(QStringLiteral("podpis%1b").arg(n),
+                                                 QRect(x, top + Line, w - 20, Line));
+            below.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+            below.text = Fitted(below, QString::fromUtf8(box.below), 8, 6);
+        }
         band.addLabel(QStringLiteral("podpis%1k").arg(n), QRect(x, top + 4 * Line, w - 20, Line),
                       QStringLiteral(". . . . . . . . . . . . . . . . .").left(w / 25 * 2))
             .alignment = Qt::AlignHCenter | Qt::AlignVCenter;

@@ -43,8 +43,8 @@ const Class classes[] = {{"150 %", "ID150", "DOPL_D150", "KWOTA_D150"},
                          {"100 %", "I100", "STAWKA100", "KWOTA100"},
                          {"60 %", "I60", "STAWKA60", "KWOTA60"}};
 constexpr Tenths d110Width = 125;
-constexpr Tenths daysWidth = 80;
-constexpr Tenths rateWidth = 110;
+constexpr Tenths daysWidth = 70;
+constexpr Tenths rateWidth = 105;
 constexpr Tenths amountWidth = 140;
 constexpr Tenths classWidth = daysWidth + rateWidth + amountWidth;
 
@@ -82,9 +82,10 @@ void Captions(Band& band) {
                       IdentityColumns()[i].caption)
             .font = Font(points, true);
     const auto caption = [&](const QString& name, const QRect& box, const QString& text) {
-        report::Label& l = band.addLabel(name, box, text);
+        report::Label& l = band.addLabel(name, box);
         l.font = Font(points, true);
         l.alignment = Qt::AlignCenter;
+        l.text = Fitted(l, text, points, 5.5);
     };
     caption(QStringLiteral("k_d110"), D110Box().translated(0, Line), QStringLiteral("D110 "));
     for (int c = 0; c < 5; ++c) {

@@ -1,6 +1,9 @@
 #include "printouts/LayoutList.h"
 #include "printouts/ReportData.h"
 #include "report/Format.h"
+#include "report/PageCheck.h"
+
+#include <cstdlib>
 
 namespace kzm::printouts {
 
@@ -8,20 +11,20 @@ namespace {
 
 constexpr Tenths width = 1900;
 constexpr double points = 7;
-constexpr Tenths bottlesWidth = 85;
-constexpr Tenths litresWidth = 95;
+constexpr Tenths bottlesWidth = 95;
+constexpr Tenths litresWidth = 105;
 constexpr Tenths drinkWidth = bottlesWidth + litresWidth;
-constexpr Tenths drinksX = 870;
+constexpr Tenths drinksX = 770;
 
 const std::vector<Column>& PersonColumns() {
     static const std::vector<Column> columns = {
         {.caption = QStringLiteral("LP"),
          .width = 70,
          .alignment = Qt::AlignRight | Qt::AlignVCenter},
-        {.caption = QStringLiteral("Stopień"), .field = QStringLiteral("STOPIEN"), .width = 200},
+        {.caption = QStringLiteral("Stopień"), .field = QStringLiteral("STOPIEN"), .width = 170},
         {.caption = QStringLiteral("Nazwisko i imię"),
          .field = QStringLiteral("NAZWISKO"),
-         .width = 450},
+         .width = 400},
         {.caption = QStringLiteral("Nr oper."),
          .field = QStringLiteral("NR_OPER"),
          .width = 150,
@@ -83,38 +86,53 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
         return QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0')) + data_.unitNames.value(n);
     };
     const auto captions = [&](Band& band) {
-        band.height = 3 * Line + 20;
+        band.height = 4 * Line + 20;
         band.addLine(QRect(0, 0, width, 0));
-        const std::vector<QRect> boxes = ColumnBoxes(PersonColumns(), 0, 2 * Line);
+        const std::vector<QRect> boxes = ColumnBoxes(PersonColumns(), 0, 3 * Line);
         for (size_t i = 0; i < boxes.size(); ++i)
             band.addLabel(QStringLiteral("k_") + PersonColumns()[i].caption, boxes[i],
                           PersonColumns()[i].caption)
                 .font = Font(points, true);
         for (int d = 0; d < drinks; ++d) {
             const Tenths x = drinksX + d * drinkWidth;
-            report::Label& name = band.addLabel(QStringLiteral("napoj%1").arg(d + 1),
-                                                QRect(x, 0, drinkWidth - 10, Line));
-            name.font = Font(points, true);
-            name.alignment = Qt::AlignCenter;
-            name.text = Fitted(name, data_.drinks.value(d), points, 5);
+            // A long name takes two lines, broken at the blank nearest its middle.
+            QStringList lines = {data_.drinks.value(d)};
+            if (report::TextWidth(lines[0], Font(points, true)) > drinkWidth - 10) {
+                const QString all = lines[0];
+                qsizetype best = -1;
+                for (qsizetype at = all.indexOf(u' '); at >= 0; at = all.indexOf(u' ', at + 1))
+                    if (best < 0 || std::abs(all.size() / 2 - at) < std::abs(all.size() / 2 - best))
+                        best = at;
+                if (best > 0)
+                    lines = {all.left(best), all.mid(best + 1)};
+            }
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                report::Label& name =
+                    band.addLabel(QStringLiteral("napoj%1_%2").arg(d + 1).arg(i + 1),
+                                  QRect(x, Tenths(i) * Line, drinkWidth - 10, Line));
+                name.font = Font(points, true);
+                name.alignment = Qt::AlignCenter;
+                name.text = Fitted(name, lines[i], points, 5);
+            }
             for (const auto& [key, text, box] :
                  {std::tuple{QStringLiteral("ilosc"), QStringLiteral("Ilość"),
-                             QRect(x, Line, drinkWidth - 10, Line)},
+                             QRect(x, 2 * Line, drinkWidth - 10, Line)},
                   std::tuple{QStringLiteral("butelek"), QStringLiteral("butelek"),
-                             BottlesBox(d).translated(0, 2 * Line)},
+                             BottlesBox(d).translated(0, 3 * Line)},
                   std::tuple{QStringLiteral("litrow"), QStringLiteral("litrów"),
-                             LitresBox(d).translated(0, 2 * Line)}}) {
-                report::Label& l = band.addLabel(key + QString::number(d + 1), box, text);
+                             LitresBox(d).translated(0, 3 * Line)}}) {
+                report::Label& l = band.addLabel(key + QString::number(d + 1), box);
                 l.font = Font(points);
                 l.alignment = Qt::AlignCenter;
+                l.text = Fitted(l, text, points, 5.5);
             }
-            band.addLine(QRect(x - 5, 0, 0, 3 * Line + 10));
+            band.addLine(QRect(x - 5, 0, 0, 4 * Line + 10));
         }
-        band.addLine(QRect(signX - 5, 0, 0, 3 * Line + 10));
-        band.addLabel(QStringLiteral("k_podpis"), QRect(signX, 2 * Line, width - signX, Line),
+        band.addLine(QRect(signX - 5, 0, 0, 4 * Line + 10));
+        band.addLabel(QStringLiteral("k_podpis"), QRect(signX, 3 * Line, width - signX, Line),
                       QStringLiteral("Podpis"))
             .font = Font(points, true);
-        band.addLine(QRect(0, 3 * Line + 10, width, 0));
+        band.addLine(QRect(0, 4 * Line + 10, width, 0));
     };
 
     // The head of a list on its first page.

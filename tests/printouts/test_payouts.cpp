@@ -4,7 +4,7 @@
 #include "fb/Query.h"
 #include "fb/Transaction.h"
 #include "printouts/Payouts.h"
-#include "procedures/PlanFixture.h"
+#include "printouts/PrintoutsFixture.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -37,40 +37,8 @@ QStringList W11(fb::Transaction& tr) {
     return rows;
 }
 
-// Plan days 10 to 12 March 2025 at the fixture's prices (020 10.00, 030 15.00, 110 7.00, lunch
-// 5.50):
-//   101 unit A (10) at 020: K, K, P60; the P60 day without a lunch amount
-//   102 unit B (20) at 030: K; K moved to rate 020 at 10.00; K with correction S2 (200 %)
-//   104 unit C (30) at 030: P60, K; its 110 amount 7.15, so 70 % and 150 % end in a half
-//   103 has no unit and no rate and pays nothing
-class PayoutsTest : public plan::PlanTest {
+class PayoutsTest : public printouts_test::MarchTest {
 protected:
-    void SetUp() override {
-        plan::PlanTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        for (int d = 10; d <= 12; ++d)
-            plan::OpenPlan(dm, QDate(2025, 3, d), 0);
-        const auto event = [&](int nr, int d, int ev) {
-            plan::EnterEvent(dm, PlanId(dm, nr, QDate(2025, 3, d)), ev);
-        };
-        event(101, 10, f.evFull);
-        event(101, 11, f.evFull);
-        event(101, 12, f.evP60);
-        Exec(dm,
-             "update KZM_DANE set STAWKA_OBIAD = 0 where NR_OPER = 101 and DATA = '12.03.2025'");
-        event(102, 10, f.evFull);
-        event(102, 11, f.evFull);
-        Exec(dm, "update KZM_DANE set IDSTAWKA = 20, STAWKA = 10.00 where NR_OPER = 102 and "
-                 "DATA = '11.03.2025'");
-        event(102, 12, f.evFull);
-        plan::EnterCorrection(dm, PlanId(dm, 102, QDate(2025, 3, 12)), 2, 0,
-                              plan::Lit(QDate(2025, 3, 12)));
-        event(104, 10, f.evP60);
-        event(104, 11, f.evFull);
-        Exec(dm, "update KZM_DANE set STAWKA_110 = 7.15 where NR_OPER = 104");
-    }
-
     QStringList payouts(int unit = -1) {
         fb::Transaction tr(dm.IBBaza);
         ComputePayouts(tr, march, unit);
@@ -81,8 +49,6 @@ protected:
         ComputeCorrections(tr, march, ratesOf, -1);
         return W11(tr);
     }
-
-    const Period march{QDate(2025, 3, 10), QDate(2025, 3, 12)};
 };
 
 TEST_F(PayoutsTest, EachPersonUnitAndRateIsOneRowOfHandWorkedAmounts) {
