@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "lists/forms/TfmWykazy.h"
 #include "planning/forms/TfmDane.h"
+#include "printouts/forms/TfmRap.h"
 #include "terminals/forms/TfmParam.h"
 #include "terminals/forms/TfmTQ200.h"
 #include "ui/AppContext.h"
@@ -58,6 +59,7 @@ template <class Hub> void SetHub(TfmMain& main, FunctionSlot slot) {
 void SetFunctionWindows(TfmMain& main) {
     SetHub<TfmDane>(main, FunctionSlot::Dane);
     SetHub<TfmWykazy>(main, FunctionSlot::Wykazy);
+    main.setFactory(FunctionSlot::Wydruki, [](TfmMain& m) { return new TfmRap(m); });
     main.setFactory(FunctionSlot::Parametry, [](TfmMain& m) { return new TfmParam(m); });
     main.setFactory(FunctionSlot::Rejestrator, [](TfmMain& m) { return new TfmTQ200(m); });
 }

@@ -10,8 +10,11 @@ using plan::PlanId;
 
 void MarchTest::SetUp() {
     plan::PlanTest::SetUp();
-    if (HasFatalFailure())
-        return;
+    if (!HasFatalFailure())
+        LoadMarch(dm, f);
+}
+
+void LoadMarch(kzm::Tdm& dm, const plan::Fixture& f) {
     for (int d = 10; d <= 12; ++d)
         plan::OpenPlan(dm, QDate(2025, 3, d), 0);
     plan::OpenPlan(dm, QDate(2025, 3, 14), 0); // a Friday without events

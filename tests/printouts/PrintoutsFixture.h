@@ -12,6 +12,9 @@ namespace printouts_test {
 //   102 unit B (20) at 030: K; K moved to rate 020 at 10.00; K with correction S2 (200 %)
 //   104 unit C (30) at 030: P60, K; its 110 amount 7.15, so 70 % and 150 % end in a half
 //   103 has no unit and no rate and pays nothing
+// The March data on a database holding the plan fixture.
+void LoadMarch(kzm::Tdm& dm, const plan::Fixture& f);
+
 class MarchTest : public plan::PlanTest {
 protected:
     void SetUp() override;

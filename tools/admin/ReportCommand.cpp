@@ -38,7 +38,8 @@ int IntOption(const AdminContext& c, const QString& name, int def, int low, int 
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < low || v > high)
-        throw UsageError{QStringLiteral("Błędna wartość %1: %2 (%3..%4)").arg(name, text).arg(low).arg(high)};
+        throw UsageError{
+            QStringLiteral("Błędna wartość %1: %2 (%3..%4)").arg(name, text).arg(low).arg(high)};
     return v;
 }
 
@@ -46,9 +47,9 @@ int IntOption(const AdminContext& c, const QString& name, int def, int low, int 
 ReportOptions OptionsOf(const AdminContext& c, int report) {
     Tdm& dm = *c.dm;
     const QDate work = c.session->workDate.isValid() ? c.session->workDate : QDate::currentDate();
-    ReportOptions o =
-        DefaultOptions(work, dm.ReadDate(QStringLiteral("dt"),
-                                          QStringLiteral("select max(od_kiedy) as dt from kzm_cennik")));
+    ReportOptions o = DefaultOptions(
+        work, dm.ReadDate(QStringLiteral("dt"),
+                          QStringLiteral("select max(od_kiedy) as dt from kzm_cennik")));
     o.report = report;
     o.day = DateOption(c, QStringLiteral("--dzien"), o.day);
     o.range.od = DateOption(c, QStringLiteral("--od"), o.range.od);
@@ -75,18 +76,18 @@ ReportOptions OptionsOf(const AdminContext& c, int report) {
         const int n = number.toInt(&ok);
         if (!ok)
             throw UsageError{QStringLiteral("Błędny numer jednostki: ") + number};
-        o.unit = dm.ReadInteger(QStringLiteral("ID"),
-                                QStringLiteral("select id from kzm_jednostki where numer=") +
-                                    QString::number(n),
-                                -2);
+        o.unit = dm.ReadInteger(
+            QStringLiteral("ID"),
+            QStringLiteral("select id from kzm_jednostki where numer=") + QString::number(n), -2);
         if (o.unit == -2)
             throw ReportRefused(QStringLiteral("Brak jednostki o numerze ") + number);
     } else {
-        o.unit = dm.ReadInteger(QStringLiteral("ID"),
-                                QStringLiteral("select first 1 id from kzm_jednostki where grupa= ") +
-                                    (o.civilians ? QStringLiteral("1") : QStringLiteral("0")) +
-                                    QStringLiteral(" order by numer"),
-                                -1);
+        o.unit =
+            dm.ReadInteger(QStringLiteral("ID"),
+                           QStringLiteral("select first 1 id from kzm_jednostki where grupa= ") +
+                               (o.civilians ? QStringLiteral("1") : QStringLiteral("0")) +
+                               QStringLiteral(" order by numer"),
+                           -1);
     }
     return o;
 }
