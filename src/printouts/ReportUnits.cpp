@@ -16,6 +16,8 @@ void ReportUnits::load(bool civilians, bool all) {
                          (civilians ? QStringLiteral("1") : QStringLiteral("0"))) +
               QStringLiteral(" order by 2"));
     q_.open();
+    q_.fetchAll(); // a few dozen units at most
+    q_.first();
 }
 
 int ReportUnits::current() const {

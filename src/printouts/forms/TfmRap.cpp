@@ -83,12 +83,16 @@ TfmRap::TfmRap(WindowHost& host)
     lbRaporty_->setMaximumWidth(lbRaporty_->sizeHintForColumn(0) + 60);
     body->addWidget(lbRaporty_);
     auto* options = new QWidget(this);
+    options->setMaximumWidth(620);
     buildOptions(options);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(options);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    body->addWidget(scroll, 1);
+    scroll->setMinimumWidth(640);
+    scroll->setMaximumWidth(660);
+    body->addWidget(scroll);
+    body->addStretch(1);
     all->addLayout(body, 1);
 
     connect(lbRaporty_, &QListWidget::currentRowChanged, this,
