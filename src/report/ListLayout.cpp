@@ -129,13 +129,25 @@ void ListLayout::build() {
             };
     }
 
-    // Totals: the caption with the count of rows, and the sums under the summed columns.
+    // Totals: the caption with the count of rows, and the sums under the summed columns. The
+    // caption takes the room before the first sum; where that is too narrow for it, the sums go
+    // on a line of their own below it.
+    Tenths captionWidth = width;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].summed) {
+            captionWidth = places[c].x() - 20;
+            break;
+        }
+    }
+    const Tenths sumsTop = captionWidth < 3 * numberWidth ? lineHeight + 5 : 5;
+    if (sumsTop > 5)
+        captionWidth = width;
     const auto totals = [&](Band& band, const QString& caption, Band* resetAfter) {
-        band.height = lineHeight + 10;
+        band.height = sumsTop + lineHeight + 5;
         band.addLine(QRect(0, 2, width, 0));
         Aggregate& rows = r.count(resetAfter);
         band.addExpression(
-                QStringLiteral("razem"), QRect(0, 5, 3 * numberWidth, lineHeight),
+                QStringLiteral("razem"), QRect(0, 5, captionWidth, lineHeight),
                 [&rows, caption] { return caption + QStringLiteral(" (%1)").arg(rows.count()); })
             .font = ReportFont(9, true);
         for (size_t c = 0; c < columns_.size(); ++c) {
@@ -143,7 +155,7 @@ void ListLayout::build() {
                 continue;
             Aggregate& sum = r.sum(columns_[c].field, resetAfter);
             Label& label = band.addExpression(
-                columns_[c].field, places[c].translated(0, 5),
+                columns_[c].field, places[c].translated(0, sumsTop),
                 [&sum, mask = columns_[c].mask] { return FormatScaled(sum.scaled(), mask); });
             label.alignment = Qt::AlignRight | Qt::AlignVCenter;
             label.font = ReportFont(9, true);

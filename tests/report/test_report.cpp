@@ -1,6 +1,7 @@
 #include "report/Export.h"
 #include "report/Format.h"
 #include "report/ListLayout.h"
+#include "report/PageCheck.h"
 #include "report/Printing.h"
 #include "report/Report.h"
 #include "support/QtPrint.h"
@@ -283,6 +284,28 @@ TEST(ListLayout, PageHeaderGroupsTotalsAndTheAmountInWords) {
     EXPECT_EQ(page.bands.back().texts(),
               QStringList{"Kwota słownie:   jeden tysiąc dwieście trzydzieści cztery złote "
                           "pięćdziesiąt sześć groszy "});
+}
+
+// Totals whose first column is summed: the caption takes a line of its own above the sums, so
+// that "Razem (2)" and "Ogółem (2)" do not run into their amounts.
+TEST(ListLayout, TotalsCaptionsKeepClearOfTheirAmounts) {
+    for (const bool firstSummed : {true, false}) {
+        std::vector<ListColumn> columns = {
+            {QStringLiteral("KWOTA"), QStringLiteral("Kwota"), 250, QStringLiteral("# ### ##0.00"),
+             true},
+            {QStringLiteral("NAZWA"), QStringLiteral("Nazwisko i imię"), 600, {}, false}};
+        if (!firstSummed)
+            std::swap(columns[0], columns[1]);
+        ListLayout list(QStringLiteral("Wykaz"), columns, QStringLiteral("GRUPA"));
+        MemorySource source(
+            {QStringLiteral("GRUPA"), QStringLiteral("NAZWA"), QStringLiteral("KWOTA")},
+            {{QStringLiteral("Jednostka 1"), QStringLiteral("Gęś Michał"), amount(1234567)},
+             {QStringLiteral("Jednostka 1"), QStringLiteral("Żuk Ścibor"), amount(1)}});
+        const PageModel model = list.report.run(source);
+        EXPECT_EQ(LayoutFaults(model), QStringList()) << firstSummed;
+        EXPECT_EQ(model.pages[0].bandsNamed(QStringLiteral("summary")).front()->texts(),
+                  QStringList({"Ogółem (2)", "12 345.68"}));
+    }
 }
 
 // A memo keeps its line breaks and breaks long lines within its box; a one-line label stays
