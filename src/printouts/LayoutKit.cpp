@@ -97,17 +97,25 @@ void CaptionsOf(Band& band, const std::vector<Column>& columns, Tenths top) {
     }
 }
 
-void FieldsOf(Band& band, const std::vector<Column>& columns) {
+void FieldsOf(Band& band, const std::vector<Column>& columns, double points) {
     const std::vector<QRect> boxes = ColumnBoxes(columns, 0, 0);
+    report::Report& r = band.report();
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].field.isEmpty())
             continue;
-        report::Label& l = band.addField(columns[i].field, boxes[i], columns[i].field);
+        report::Label& l = band.addLabel(columns[i].field, boxes[i]);
         l.alignment = columns[i].alignment;
+        l.font = Font(points);
+        // The value as its mask (or the format set later) gives it.
+        l.field = columns[i].field;
         if (!columns[i].mask.isEmpty())
             l.format = [mask = columns[i].mask](const fb::Value& v) {
                 return report::FormatValue(v, mask);
             };
+        l.expression = [&r, &l, points] {
+            const fb::Value v = r.value(l.field);
+            return Fitted(l, l.format ? l.format(v) : v.toString(), points, points - 2);
+        };
     }
 }
 
@@ -133,23 +141,24 @@ void CarryOver::check() {
     pending_ = true;
 }
 
-void CarryOver::fill(Band& band, const QString& caption, Tenths labelWidth) {
-    band.height = Line + 10;
-    band.addLabel(QStringLiteral("caption"), QRect(0, 5, labelWidth, Line), caption).font =
-        Font(8, true);
+void CarryOver::fill(Band& band, const QString& caption) {
+    band.height = 2 * Line + 10;
+    band.addLabel(QStringLiteral("caption"), QRect(0, 5, 600, Line), caption).font = Font(8, true);
     for (size_t i = 0; i < sums_.size(); ++i) {
-        report::Label& l = band.addExpression(
-            QStringLiteral("suma%1").arg(i + 1), sums_[i].box.translated(0, 5), [this, i] {
-                return i < values_.size() ? report::FormatScaled(values_[i], sums_[i].mask)
-                                          : QString();
-            });
+        report::Label& l = band.addLabel(QStringLiteral("suma%1").arg(i + 1),
+                                         sums_[i].box.translated(0, Line + 5));
         l.alignment = Qt::AlignRight | Qt::AlignVCenter;
         l.font = Font(7, true);
+        l.expression = [this, i, &l] {
+            return i < values_.size()
+                       ? Fitted(l, report::FormatScaled(values_[i], sums_[i].mask), 7, 5)
+                       : QString();
+        };
     }
 }
 
-void CarryOver::makeBands(Band& after, Band& head, Tenths labelWidth) {
-    fill(after, QStringLiteral("Do przeniesienia"), labelWidth);
+void CarryOver::makeBands(Band& after, Band& head) {
+    fill(after, QStringLiteral("Do przeniesienia"));
     after.beforePrint = [this] { return pending_; };
     after.afterPrint = [this](bool printed) {
         if (!printed)
@@ -158,7 +167,7 @@ void CarryOver::makeBands(Band& after, Band& head, Tenths labelWidth) {
         carried_ = true;
         r_.setPosition(r_.pageBottom() + 1); // the next band starts a new page
     };
-    fill(head, QStringLiteral("Z przeniesienia"), labelWidth);
+    fill(head, QStringLiteral("Z przeniesienia"));
     head.beforePrint = [this] { return carried_; };
     head.afterPrint = [this](bool printed) {
         if (printed)

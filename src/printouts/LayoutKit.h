@@ -50,9 +50,10 @@ struct Column {
 std::vector<QRect> ColumnBoxes(const std::vector<Column>& columns, Tenths x, Tenths top,
                                Tenths height = Line);
 
-// Captions of the columns on a band and the columns' fields on another.
+// Captions of the columns on a band and the columns' fields on another; a value too long for
+// its column is printed smaller, down to two points less, then cut.
 void CaptionsOf(Band& band, const std::vector<Column>& columns, Tenths top = 0);
-void FieldsOf(Band& band, const std::vector<Column>& columns);
+void FieldsOf(Band& band, const std::vector<Column>& columns, double points = 8);
 
 // A label's text fitted to its box: a smaller font down to `smallest` points, then cut.
 QString Fitted(report::Label& label, const QString& text, double points, double smallest);
@@ -77,12 +78,13 @@ public:
     // After a row: takes the sums when less than `below` remains under the print position.
     void check();
     // The band "Do przeniesienia" (printed when due, then the page ends) and "Z przeniesienia"
-    // (printed once at the head of the next page).
-    void makeBands(Band& after, Band& head, Tenths labelWidth);
+    // (printed once at the head of the next page): the caption on a line of its own, the sums
+    // below it.
+    void makeBands(Band& after, Band& head);
     void reset() { pending_ = carried_ = false; }
 
 private:
-    void fill(Band& band, const QString& caption, Tenths labelWidth);
+    void fill(Band& band, const QString& caption);
 
     report::Report& r_;
     Tenths below_;

@@ -101,35 +101,14 @@ QString Description(const ReportOptions& o, const Period& p) {
     return {};
 }
 
-// The columns of the cross table: every (grw, lpw) of the rows, in that order, but the columns
-// of group 4 ("INNE") whose total over the report is 0.
-std::vector<CountColumn> CountColumns(fb::Transaction& tr, const PreparedReport& r) {
-    const int cGrw = r.column(QStringLiteral("GRW"));
-    const int cLpw = r.column(QStringLiteral("LPW"));
-    const int cIle = r.column(QStringLiteral("ILE"));
-    std::map<std::pair<int, int>, double> totals;
-    for (const auto& row : r.rows)
-        totals[{row[size_t(cGrw)].toInt(), row[size_t(cLpw)].toInt()}] +=
-            row[size_t(cIle)].toDouble();
-
+// The event types' short codes by print group and column.
+QMap<std::pair<int, int>, QString> EventCodes(fb::Transaction& tr) {
     QMap<std::pair<int, int>, QString> codes;
     fb::Query q(tr);
     q.setSql(QStringLiteral("select grw, lpw, skrot from kzm_zdarz"));
     for (q.open(); !q.eof(); q.next())
         codes.insert({q.field(0).asInteger(), q.field(1).asInteger()}, q.field(2).asString());
-    q.close();
-
-    std::vector<CountColumn> out;
-    for (const auto& [key, total] : totals) {
-        if (key.first == 4 && total == 0)
-            continue;
-        const QString caption = CountCaption(key.second, codes.value(key));
-        const QStringList words = caption.split(u' ', Qt::SkipEmptyParts);
-        out.push_back({key.first, key.second, words.value(0), words.value(1)});
-        if (out.size() == 100)
-            break;
-    }
-    return out;
+    return codes;
 }
 
 QMap<int, QString> UnitNames(fb::Transaction& tr) {
@@ -142,6 +121,28 @@ QMap<int, QString> UnitNames(fb::Transaction& tr) {
 }
 
 } // namespace
+
+std::vector<CountColumn> CountColumns(const PreparedReport& r,
+                                      const QMap<std::pair<int, int>, QString>& eventCodes) {
+    const int cGrw = r.column(QStringLiteral("GRW"));
+    const int cLpw = r.column(QStringLiteral("LPW"));
+    const int cIle = r.column(QStringLiteral("ILE"));
+    std::map<std::pair<int, int>, double> totals;
+    for (const auto& row : r.rows)
+        totals[{row[size_t(cGrw)].toInt(), row[size_t(cLpw)].toInt()}] +=
+            row[size_t(cIle)].toDouble();
+    std::vector<CountColumn> out;
+    for (const auto& [key, total] : totals) {
+        if (key.first == 4 && total == 0)
+            continue;
+        const QString caption = CountCaption(key.second, eventCodes.value(key));
+        const QStringList words = caption.split(u' ', Qt::SkipEmptyParts);
+        out.push_back({key.first, key.second, words.value(0), words.value(1)});
+        if (out.size() == 100)
+            break;
+    }
+    return out;
+}
 
 int PreparedReport::column(const QString& name) const {
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -239,7 +240,7 @@ PreparedReport PrepareReport(Tdm& dm, const ReportOptions& options, WorkProgress
     }
     if (options.report == Rp01Dzienne || options.report == Rp05Miesieczne ||
         options.report == Rp06Roczne) {
-        r.columns = CountColumns(tr, r);
+        r.columns = CountColumns(r, EventCodes(tr));
         for (int g = 1; g <= 4; ++g)
             r.groupNames << Tdmu::DajNazweGrw(g);
     }

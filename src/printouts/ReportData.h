@@ -72,6 +72,11 @@ PreparedReport PrepareReport(Tdm& dm, const ReportOptions& options, WorkProgress
 // for 1 to 100, the rate breakdown, the water and corrections columns, "PSY" otherwise.
 QString CountCaption(int lpw, const QString& eventCode);
 
+// The columns of the cross table of a count report's rows: every (grw, lpw) in that order, but
+// the columns of group 4 ("INNE") whose total over the report is 0; at most 100.
+std::vector<CountColumn> CountColumns(const PreparedReport& report,
+                                      const QMap<std::pair<int, int>, QString>& eventCodes);
+
 // Writes the report's rows as the program's text export does (tab-separated, a heading line,
 // decimal comma); gives the rows written, 0 when the file cannot be written.
 int WriteReportCsv(const PreparedReport& report, const QString& fileName);

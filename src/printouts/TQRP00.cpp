@@ -109,7 +109,10 @@ TQRP00::TQRP00(const PreparedReport& data) : Layout(data) {
             if (columns[i].grw != grw || columns[i].lpw != lpw)
                 continue;
             const std::int64_t ile = report::ScaledValue(r.value(QStringLiteral("ILE")));
-            cells_[i]->text = ile == 0 ? QString() : report::FormatScaled(ile, QStringLiteral("0"));
+            cells_[i]->text =
+                ile == 0 ? QString()
+                         : Fitted(*cells_[i], report::FormatScaled(ile, QStringLiteral("0")),
+                                  cellPoints, 4.5);
             totals_[i] += ile;
             break;
         }
@@ -133,9 +136,11 @@ TQRP00::TQRP00(const PreparedReport& data) : Layout(data) {
     std::vector<report::Label*> totals = Cells(sum, columns.size(), true);
     for (size_t i = 0; i < totals.size(); ++i) {
         totals[i]->box.translate(0, 5);
-        totals[i]->expression = [this, i] {
-            return totals_[i] == 0 ? QString()
-                                   : report::FormatScaled(totals_[i], QStringLiteral("0"));
+        totals[i]->expression = [this, i, cell = totals[i]] {
+            return totals_[i] == 0
+                       ? QString()
+                       : Fitted(*cell, report::FormatScaled(totals_[i], QStringLiteral("0")),
+                                cellPoints, 4.5);
         };
     }
     r.beforeReport = [this] { std::fill(totals_.begin(), totals_.end(), 0); };

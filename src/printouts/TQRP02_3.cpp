@@ -42,10 +42,10 @@ const Class classes[] = {{"150 %", "ID150", "DOPL_D150", "KWOTA_D150"},
                          {"200 %", "I200", "STAWKA200", "KWOTA200"},
                          {"100 %", "I100", "STAWKA100", "KWOTA100"},
                          {"60 %", "I60", "STAWKA60", "KWOTA60"}};
-constexpr Tenths d110Width = 125;
-constexpr Tenths daysWidth = 70;
+constexpr Tenths d110Width = 100;
+constexpr Tenths daysWidth = 65;
 constexpr Tenths rateWidth = 105;
-constexpr Tenths amountWidth = 140;
+constexpr Tenths amountWidth = 145;
 constexpr Tenths classWidth = daysWidth + rateWidth + amountWidth;
 
 QRect D110Box() {
@@ -200,7 +200,7 @@ TQRP02_3::TQRP02_3(const PreparedReport& data, bool corrections)
     Band& detail = r.detail();
     Band& amounts = detail.addChild(QStringLiteral("kwoty"));
     Band& toCarry = detail.addChild(QStringLiteral("doPrzeniesienia"));
-    carry_.makeBands(toCarry, carried, d110Width + 3 * classWidth);
+    carry_.makeBands(toCarry, carried);
 
     // Two lines a person: who, then the days, rates and amounts.
     detail.height = Line;
@@ -212,8 +212,9 @@ TQRP02_3::TQRP02_3(const PreparedReport& data, bool corrections)
     detail.afterPrint = [this](bool) { carry_.check(); };
     amounts.height = Line + 10;
     const auto field = [&](const QString& name, const QRect& box, const QString& mask) {
-        Right(amounts.addField(name, box, name)).format = [mask](const fb::Value& v) {
-            return report::FormatValue(v, mask);
+        report::Label& l = Right(amounts.addLabel(name, box));
+        l.expression = [&r, &l, name, mask] {
+            return Fitted(l, report::FormatValue(r.value(name), mask), points, 5);
         };
     };
     field(QStringLiteral("DOPL_110"), D110Box(), QStringLiteral("#0.00"));
@@ -226,32 +227,32 @@ TQRP02_3::TQRP02_3(const PreparedReport& data, bool corrections)
     amounts.addLine(QRect(0, Line + 5, width, 0));
 
     // Sums under their columns: "R-m" of a list, "Ogółem" of the report.
+    // A sum in its column, its font smaller for a long figure.
+    const auto sum = [](Band& band, const QString& name, const QRect& box,
+                        std::function<QString()> value) {
+        report::Label& l = band.addLabel(name, box);
+        Right(l, points, true);
+        l.expression = [&l, value = std::move(value)] { return Fitted(l, value(), points, 5); };
+    };
     const auto sums = [&](Band& band, const QString& caption, const std::vector<Sums>& s,
                           report::Aggregate& total) {
-        band.height = Line + 15;
-        band.addLabel(QStringLiteral("caption"), QRect(0, 5, 400, Line), caption).font =
+        // The caption on a line of its own, the sums under their columns below it.
+        band.height = 2 * Line + 15;
+        band.addLabel(QStringLiteral("caption"), QRect(0, 5, 600, Line), caption).font =
             Font(8, true);
-        for (int c = 0; c < 5; ++c) {
-            Right(band.addExpression(
-                      QStringLiteral("ilosc%1").arg(c + 1), DaysBox(c).translated(0, 5),
-                      [a = s[size_t(c)].days] {
-                          return report::FormatScaled(a->scaled(), QStringLiteral("0"));
-                      }),
-                  points, true);
-            Right(band.addExpression(
-                      QStringLiteral("kwota%1").arg(c + 1), AmountBox(c).translated(0, 5),
-                      [a = s[size_t(c)].amount] {
-                          return report::FormatScaled(a->scaled(), QStringLiteral("0.00"));
-                      }),
-                  points, true);
+        for (int i = 0; i < 5; ++i) {
+            sum(band, QStringLiteral("ilosc%1").arg(i + 1), DaysBox(i).translated(0, Line + 5),
+                [a = s[size_t(i)].days] {
+                    return report::FormatScaled(a->scaled(), QStringLiteral("0"));
+                });
+            sum(band, QStringLiteral("kwota%1").arg(i + 1), AmountBox(i).translated(0, Line + 5),
+                [a = s[size_t(i)].amount] {
+                    return report::FormatScaled(a->scaled(), QStringLiteral("0.00"));
+                });
         }
-        Right(band.addExpression(QStringLiteral("kwota"), TotalBox().translated(0, 5),
-                                 [&total] {
-                                     return report::FormatScaled(total.scaled(),
-                                                                 QStringLiteral("0.00"));
-                                 }),
-              points, true);
-        band.addLine(QRect(0, Line + 12, width, 0));
+        sum(band, QStringLiteral("kwota"), TotalBox().translated(0, 5),
+            [&total] { return report::FormatScaled(total.scaled(), QStringLiteral("0.00")); });
+        band.addLine(QRect(0, 2 * Line + 12, width, 0));
     };
     // The caption of the list sums stands on their own line, above the amounts.
     sums(list.footer, QStringLiteral("R-m"), listSums, listTotal);

@@ -183,7 +183,7 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
     pageCaptions.beforePrint = page.beforePrint;
     Band& carried = pageCaptions.addChild(QStringLiteral("zPrzeniesienia"));
     Band& toCarry = r.detail().addChild(QStringLiteral("doPrzeniesienia"));
-    carry_.makeBands(toCarry, carried, drinksX - 20);
+    carry_.makeBands(toCarry, carried);
 
     Band& detail = r.detail();
     detail.height = Line + 10;
@@ -191,14 +191,16 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
         .addExpression(QStringLiteral("lp"), QRect(0, 0, 55, Line),
                        [&lp] { return QString::number(lp.count()); })
         .alignment = Qt::AlignRight | Qt::AlignVCenter;
-    FieldsOf(detail, PersonColumns());
+    FieldsOf(detail, PersonColumns(), points);
     for (int d = 0; d < drinks; ++d) {
         for (const auto& [stem, box, mask] :
              {std::tuple{"ILOSC", BottlesBox(d), QStringLiteral("#0")},
               std::tuple{"ILOSC_L", LitresBox(d), QStringLiteral("#0.00")}}) {
-            report::Label& l = detail.addField(Field(stem, d), box, Field(stem, d));
+            report::Label& l = detail.addLabel(Field(stem, d), box);
             l.alignment = Qt::AlignRight | Qt::AlignVCenter;
-            l.format = [mask](const fb::Value& v) { return report::FormatValue(v, mask); };
+            l.expression = [&r, &l, field = Field(stem, d), mask] {
+                return Fitted(l, report::FormatValue(r.value(field), mask), points, 5);
+            };
         }
     }
     detail.addLine(QRect(0, Line + 5, width, 0));
@@ -213,12 +215,14 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
             for (int k = 0; k < 2; ++k) {
                 report::Aggregate* a = s[size_t(2 * d + k)];
                 const QString mask = k == 0 ? QStringLiteral("0") : QStringLiteral("0.00");
-                report::Label& l = band.addExpression(
-                    QStringLiteral("suma%1").arg(2 * d + k + 1),
-                    (k == 0 ? BottlesBox(d) : LitresBox(d)).translated(0, 5),
-                    [a, mask] { return report::FormatScaled(a->scaled(), mask); });
+                report::Label& l =
+                    band.addLabel(QStringLiteral("suma%1").arg(2 * d + k + 1),
+                                  (k == 0 ? BottlesBox(d) : LitresBox(d)).translated(0, 5));
                 l.alignment = Qt::AlignRight | Qt::AlignVCenter;
                 l.font = Font(points, true);
+                l.expression = [a, mask, &l] {
+                    return Fitted(l, report::FormatScaled(a->scaled(), mask), points, 5);
+                };
             }
         }
         band.addLine(QRect(0, Line + 12, width, 0));
