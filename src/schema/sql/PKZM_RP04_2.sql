@@ -47,132 +47,85 @@ D31 VARCHAR(20))
 AS
 DECLARE VARIABLE P_IJEDN INTEGER;
 DECLARE VARIABLE P_NR_OPER INTEGER;
-DECLARE VARIABLE P_DATA DATE;
-DECLARE VARIABLE C60 INTEGER;
-DECLARE VARIABLE C100 INTEGER;
-DECLARE VARIABLE C70 INTEGER;
-DECLARE VARIABLE C150 INTEGER;
-DECLARE VARIABLE CWODA INTEGER;
-DECLARE VARIABLE P_ILE INTEGER;
 DECLARE VARIABLE P_WSK INTEGER;
 DECLARE VARIABLE P_ETYKIETA VARCHAR(10);
 DECLARE VARIABLE P_DZIEN INTEGER;
 DECLARE VARIABLE P_D VARCHAR(20);
+DECLARE VARIABLE P_DATA DATE;
+DECLARE VARIABLE P_ILE INTEGER;
+DECLARE VARIABLE A60 INTEGER;
+DECLARE VARIABLE A100 INTEGER;
+DECLARE VARIABLE AWODA INTEGER;
+DECLARE VARIABLE A70 INTEGER;
+DECLARE VARIABLE A150 INTEGER;
+DECLARE VARIABLE C60 INTEGER;
+DECLARE VARIABLE C100 INTEGER;
+DECLARE VARIABLE CWODA INTEGER;
+DECLARE VARIABLE C70 INTEGER;
+DECLARE VARIABLE C150 INTEGER;
+DECLARE VARIABLE B_JEST INTEGER;
 DECLARE VARIABLE B_WSK INTEGER;
 DECLARE VARIABLE B_IJEDN INTEGER;
 DECLARE VARIABLE B_NR_OPER INTEGER;
 DECLARE VARIABLE B_ETYKIETA VARCHAR(10);
-DECLARE VARIABLE B_JEST INTEGER;
 BEGIN
   DELETE FROM KZM_RP04;
 
-  /* The units' plan rows of the period: every statement below takes the rows with a unit
-     (only those of PJEDN unless it is -1), in one pass over the period for all units. */
-
-  /* Person lines: each day's event type with its correction. */
+  /* The count lines of the units (WSK 1, NR_OPER 99999999), all from one grouped pass over the
+     period's plan rows with a unit (only those of PJEDN unless it is -1). Each group gives the
+     cells it counts in, by kind:
+       1  the event type's line: the day's count;
+       2  its days at 60 % (32) and 100 % (33);  3  its water days (34);
+       4  its days with the 110 payout at 70 % (35) and 150 % (36);
+       5  the rate breakdown line ("020 60%" .. "030 100%") of food rate 020 or 030 and payout
+          60 % or 100 %: the day's count;  6  its 60 % or 100 % total;  7  its water days;
+       8  the D110 line: the day's count of the 110 payouts;  9  its 70 % and 150 % totals;
+      10  the correction's line "Szkoda S" and its number: the day's count, any event type;
+      11  correction 5: the day's count also in the line of the event type it names.
+     Cells of the same line and day add up. The 110 payout is read from STAWKA_DW110, copied
+     from the event type by the plan procedures; RSTAWKA_DW110 is always written as 0 and would
+     leave the 110 days out. */
   INSERT INTO KZM_RP04 (WSK, IJEDN, NR_OPER, KOLUMNA0, DZIEN, D)
-  SELECT 0, D.IDJEDN, D.NR_OPER, '', EXTRACT(DAY FROM D.DATA),
-         COALESCE(Z.SKROT, '') ||
-         IIF(COALESCE(D.POPRAWKA, 0) > 0,
-             '  S' || D.POPRAWKA ||
-             IIF(D.POPRAWKA = 5 AND COALESCE(D.S5, 0) <> 0, '  ' || COALESCE(Z5.SKROT, ''), ''),
-             '')
-  FROM KZM_DANE D
-  LEFT JOIN KZM_ZDARZ Z ON Z.ID = D.IDZDARZ
-  LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = D.S5
-  WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-    AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.IDZDARZ > 0;
-
-  /* The person's totals: days at 60 % and 100 %, water days (the correction's water on a
-     corrected day), days with the 110 payout at 70 % and 150 %. The 110 payout is read from
-     STAWKA_DW110, copied from the event type by the plan procedures; RSTAWKA_DW110 is always
-     written as 0 and would leave the 110 days out. */
-  FOR SELECT D.IDJEDN, D.NR_OPER,
-             SUM(IIF(D.RSTAWKA_DW = 60, 1, 0)), SUM(IIF(D.RSTAWKA_DW = 100, 1, 0)),
-             SUM(IIF(COALESCE(D.POPRAWKA, 0) > 0, COALESCE(D.PWODA, 0), COALESCE(D.RWODA, 0))),
-             SUM(IIF(D.STAWKA_DW110 = 70, 1, 0)), SUM(IIF(D.STAWKA_DW110 = 150, 1, 0))
-      FROM KZM_DANE D
-      WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-        AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.IDZDARZ > 0
-      GROUP BY D.IDJEDN, D.NR_OPER
-      INTO :P_IJEDN, :P_NR_OPER, :C60, :C100, :CWODA, :C70, :C150
-  DO
-    INSERT INTO KZM_RP04 (WSK, IJEDN, NR_OPER, KOLUMNA0, DZIEN, D)
-    SELECT 0, :P_IJEDN, :P_NR_OPER, '', X.DZIEN, CAST(X.ILE AS VARCHAR(20)) FROM (
-      SELECT 32 AS DZIEN, :C60 AS ILE FROM RDB$DATABASE
-      UNION ALL SELECT 33, :C100 FROM RDB$DATABASE
-      UNION ALL SELECT 34, :CWODA FROM RDB$DATABASE
-      UNION ALL SELECT 35, :C70 FROM RDB$DATABASE
-      UNION ALL SELECT 36, :C150 FROM RDB$DATABASE) X
-    WHERE X.ILE > 0;
-
-  /* Event type lines: the unit's count of each event type per day, with the totals of the
-     days at 60 % and 100 %, of the water days and of the 110 payouts. */
-  INSERT INTO KZM_RP04 (WSK, IJEDN, NR_OPER, KOLUMNA0, DZIEN, D)
-  SELECT 1, D.IDJEDN, 99999999, COALESCE(Z.SKROT, ''), EXTRACT(DAY FROM D.DATA),
-         CAST(COUNT(*) AS VARCHAR(20))
-  FROM KZM_DANE D
-  LEFT JOIN KZM_ZDARZ Z ON Z.ID = D.IDZDARZ
-  WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-    AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.IDZDARZ > 0
-  GROUP BY D.IDJEDN, D.IDZDARZ, Z.SKROT, D.DATA;
-  FOR SELECT D.IDJEDN, COALESCE(Z.SKROT, ''),
-             SUM(IIF(D.RSTAWKA_DW = 60, 1, 0)), SUM(IIF(D.RSTAWKA_DW = 100, 1, 0)),
-             SUM(IIF(D.STAWKA_DW110 = 70, 1, 0)), SUM(IIF(D.STAWKA_DW110 = 150, 1, 0)),
-             SUM(COALESCE(D.RWODA, 0))
-      FROM KZM_DANE D
-      LEFT JOIN KZM_ZDARZ Z ON Z.ID = D.IDZDARZ
-      WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-        AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.IDZDARZ > 0
-      GROUP BY D.IDJEDN, D.IDZDARZ, Z.SKROT
-      INTO :P_IJEDN, :P_ETYKIETA, :C60, :C100, :C70, :C150, :CWODA
-  DO
-    INSERT INTO KZM_RP04 (WSK, IJEDN, NR_OPER, KOLUMNA0, DZIEN, D)
-    SELECT 1, :P_IJEDN, 99999999, :P_ETYKIETA, X.DZIEN, CAST(X.ILE AS VARCHAR(20)) FROM (
-      SELECT 32 AS DZIEN, :C60 AS ILE FROM RDB$DATABASE
-      UNION ALL SELECT 33, :C100 FROM RDB$DATABASE
-      UNION ALL SELECT 34, :CWODA FROM RDB$DATABASE
-      UNION ALL SELECT 35, :C70 FROM RDB$DATABASE
-      UNION ALL SELECT 36, :C150 FROM RDB$DATABASE) X
-    WHERE X.ILE > 0;
-
-  /* Rate breakdown lines: counted once for each unit and day with plan rows, so that each
-     day's cells hold that day's counts and the totals add every day once. */
-  FOR SELECT DISTINCT D.IDJEDN, D.DATA FROM KZM_DANE D
-      WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-        AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN)
-      INTO :P_IJEDN, :P_DATA
-  DO
-    EXECUTE PROCEDURE PKZM_RP04P_2 1, 99999999, :P_DATA, :P_IJEDN;
-
-  /* Correction lines: the unit's days under each correction code. */
-  INSERT INTO KZM_RP04 (WSK, IJEDN, NR_OPER, KOLUMNA0, DZIEN, D)
-  SELECT 1, D.IDJEDN, 99999999, 'Szkoda S' || S.ID, EXTRACT(DAY FROM D.DATA),
-         CAST(COUNT(*) AS VARCHAR(20))
-  FROM KZM_DANE D
-  JOIN KZM_SZKODY_2 S ON S.ID = D.POPRAWKA
-  WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-    AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN)
-  GROUP BY D.IDJEDN, S.ID, D.DATA;
-
-  /* Days under correction 5 also count in the day cell of the event type that the
-     correction names. */
-  FOR SELECT D.IDJEDN, Z.SKROT, D.DATA, COUNT(*) FROM KZM_DANE D
-      JOIN KZM_ZDARZ Z ON Z.ID = D.S5
-      WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-        AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.POPRAWKA = 5
-      GROUP BY D.IDJEDN, Z.SKROT, D.DATA
-      INTO :P_IJEDN, :P_ETYKIETA, :P_DATA, :P_ILE
-  DO
-  BEGIN
-    P_DZIEN = EXTRACT(DAY FROM :P_DATA);
-    UPDATE KZM_RP04 R SET R.D = CAST(CAST(R.D AS INTEGER) + :P_ILE AS VARCHAR(20))
-    WHERE R.WSK = 1 AND R.IJEDN = :P_IJEDN AND R.NR_OPER = 99999999
-      AND R.KOLUMNA0 = :P_ETYKIETA AND R.DZIEN = :P_DZIEN;
-    IF (ROW_COUNT = 0) THEN
-      INSERT INTO KZM_RP04 (WSK, IJEDN, NR_OPER, KOLUMNA0, DZIEN, D)
-      VALUES (1, :P_IJEDN, 99999999, :P_ETYKIETA, :P_DZIEN, CAST(:P_ILE AS VARCHAR(20)));
-  END
+  SELECT 1, C.IJEDN, 99999999, C.ETYKIETA, C.DZIEN, CAST(SUM(C.ILE) AS VARCHAR(20))
+  FROM (
+    SELECT G.IJEDN,
+           DECODE(K.K, 1, Z.SKROT, 2, Z.SKROT, 3, Z.SKROT, 4, Z.SKROT, 8, 'D110', 9, 'D110',
+                  10, 'Szkoda S' || G.POPRAWKA, 11, Z5.SKROT,
+                  TRIM(IIF(G.IDSTAWKA = 20, '020', '030') ||
+                       IIF(G.RSTAWKA_DW = 60, ' 60%', ' 100%'))) AS ETYKIETA,
+           DECODE(K.K, 2, IIF(G.RSTAWKA_DW = 60, 32, 33), 3, 34,
+                  4, IIF(G.STAWKA_DW110 = 70, 35, 36), 6, IIF(G.RSTAWKA_DW = 60, 32, 33), 7, 34,
+                  9, IIF(G.STAWKA_DW110 = 70, 35, 36), G.DZIEN) AS DZIEN,
+           IIF(K.K IN (3, 7), G.W, G.N) AS ILE
+    FROM (SELECT D.IDJEDN AS IJEDN, EXTRACT(DAY FROM D.DATA) AS DZIEN, D.IDZDARZ, D.IDSTAWKA,
+                 D.RSTAWKA_DW, D.STAWKA_DW110, D.POPRAWKA, D.S5, COUNT(*) AS N,
+                 SUM(COALESCE(D.RWODA, 0)) AS W
+          FROM KZM_DANE D
+          WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
+            AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN)
+          GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) G
+    CROSS JOIN (SELECT 1 AS K FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
+                UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE
+                UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE
+                UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE
+                UNION ALL SELECT 9 FROM RDB$DATABASE UNION ALL SELECT 10 FROM RDB$DATABASE
+                UNION ALL SELECT 11 FROM RDB$DATABASE) K
+    LEFT JOIN KZM_ZDARZ Z ON Z.ID = G.IDZDARZ
+    LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G.S5
+    LEFT JOIN KZM_SZKODY_2 S ON S.ID = G.POPRAWKA
+    WHERE CASE K.K
+            WHEN 1 THEN G.IDZDARZ > 0
+            WHEN 2 THEN G.IDZDARZ > 0 AND G.RSTAWKA_DW IN (60, 100)
+            WHEN 3 THEN G.IDZDARZ > 0
+            WHEN 4 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+            WHEN 8 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+            WHEN 9 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+            WHEN 10 THEN S.ID IS NOT NULL
+            WHEN 11 THEN G.POPRAWKA = 5 AND Z5.ID IS NOT NULL
+            ELSE G.IDZDARZ > 0 AND G.IDSTAWKA IN (20, 30) AND G.RSTAWKA_DW IN (60, 100)
+          END) C
+  GROUP BY C.IJEDN, C.ETYKIETA, C.DZIEN
+  HAVING SUM(C.ILE) > 0;
 
   /* Dog rations, on the list of all units only. */
   IF (PJEDN = -1) THEN
@@ -190,18 +143,54 @@ BEGIN
         VALUES (1, 99999999, 99999999, 'PSY', :P_DZIEN, CAST(:P_ILE AS VARCHAR(20)));
     END
 
-  /* One result line per line of cells, its day and summary columns filled from the cells. */
+  /* One result line per line of cells, in the order of WSK, unit, person and label. A person's
+     line (WSK 0) is read straight from the plan rows with an event type: each day's event type
+     with its correction, and the person's totals of days at 60 % and 100 %, water days (the
+     correction's water on a corrected day) and days with the 110 payout at 70 % and 150 %. */
   B_JEST = 0;
-  FOR SELECT R.WSK, R.IJEDN, R.NR_OPER, R.KOLUMNA0, R.DZIEN, R.D FROM KZM_RP04 R
-      ORDER BY R.WSK, R.IJEDN, R.NR_OPER, R.KOLUMNA0, R.DZIEN
-      INTO :P_WSK, :P_IJEDN, :P_NR_OPER, :P_ETYKIETA, :P_DZIEN, :P_D
+  FOR SELECT C.WSK, C.IJEDN, C.NR_OPER, C.KOLUMNA0, C.DZIEN, C.D,
+             C.A60, C.A100, C.AWODA, C.A70, C.A150
+      FROM (
+        SELECT 0 AS WSK, D.IDJEDN AS IJEDN, D.NR_OPER AS NR_OPER,
+               CAST('' AS VARCHAR(10)) AS KOLUMNA0, EXTRACT(DAY FROM D.DATA) AS DZIEN,
+               CAST(COALESCE(Z.SKROT, '') ||
+                    IIF(COALESCE(D.POPRAWKA, 0) > 0,
+                        '  S' || D.POPRAWKA ||
+                        IIF(D.POPRAWKA = 5 AND COALESCE(D.S5, 0) <> 0,
+                            '  ' || COALESCE(Z5.SKROT, ''), ''),
+                        '') AS VARCHAR(20)) AS D,
+               IIF(D.RSTAWKA_DW = 60, 1, 0) AS A60, IIF(D.RSTAWKA_DW = 100, 1, 0) AS A100,
+               IIF(COALESCE(D.POPRAWKA, 0) > 0, COALESCE(D.PWODA, 0), COALESCE(D.RWODA, 0))
+                 AS AWODA,
+               IIF(D.STAWKA_DW110 = 70, 1, 0) AS A70, IIF(D.STAWKA_DW110 = 150, 1, 0) AS A150
+        FROM KZM_DANE D
+        LEFT JOIN KZM_ZDARZ Z ON Z.ID = D.IDZDARZ
+        LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = D.S5
+        WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
+            AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.IDZDARZ > 0
+        UNION ALL
+        SELECT R.WSK, R.IJEDN, R.NR_OPER, R.KOLUMNA0, R.DZIEN, R.D, 0, 0, 0, 0, 0
+        FROM KZM_RP04 R) C
+      ORDER BY C.WSK, C.IJEDN, C.NR_OPER, C.KOLUMNA0
+      INTO :P_WSK, :P_IJEDN, :P_NR_OPER, :P_ETYKIETA, :P_DZIEN, :P_D,
+           :A60, :A100, :AWODA, :A70, :A150
   DO
   BEGIN
     IF (B_JEST = 0 OR P_WSK IS DISTINCT FROM B_WSK OR P_IJEDN IS DISTINCT FROM B_IJEDN
         OR P_NR_OPER IS DISTINCT FROM B_NR_OPER OR P_ETYKIETA IS DISTINCT FROM B_ETYKIETA) THEN
     BEGIN
       IF (B_JEST = 1) THEN
+      BEGIN
+        IF (WSK = 0) THEN
+        BEGIN
+          IF (C60 > 0) THEN D32 = C60;
+          IF (C100 > 0) THEN D33 = C100;
+          IF (CWODA > 0) THEN D34 = CWODA;
+          IF (C70 > 0) THEN D35 = C70;
+          IF (C150 > 0) THEN D36 = C150;
+        END
         SUSPEND;
+      END
       B_JEST = 1;
       B_WSK = P_WSK;
       B_IJEDN = P_IJEDN;
@@ -224,6 +213,11 @@ BEGIN
         WHERE K.NR_OPER = :P_NR_OPER
         INTO :NAZWISKO, :STOPIEN;
       END
+      C60 = 0;
+      C100 = 0;
+      CWODA = 0;
+      C70 = 0;
+      C150 = 0;
       D32 = '';
       D33 = '';
       D34 = '';
@@ -261,79 +255,268 @@ BEGIN
       D30 = '';
       D31 = '';
     END
-    IF (P_DZIEN = 1) THEN
-      D01 = P_D;
-    ELSE IF (P_DZIEN = 2) THEN
-      D02 = P_D;
-    ELSE IF (P_DZIEN = 3) THEN
-      D03 = P_D;
-    ELSE IF (P_DZIEN = 4) THEN
-      D04 = P_D;
-    ELSE IF (P_DZIEN = 5) THEN
-      D05 = P_D;
-    ELSE IF (P_DZIEN = 6) THEN
-      D06 = P_D;
-    ELSE IF (P_DZIEN = 7) THEN
-      D07 = P_D;
-    ELSE IF (P_DZIEN = 8) THEN
-      D08 = P_D;
-    ELSE IF (P_DZIEN = 9) THEN
-      D09 = P_D;
-    ELSE IF (P_DZIEN = 10) THEN
-      D10 = P_D;
-    ELSE IF (P_DZIEN = 11) THEN
-      D11 = P_D;
-    ELSE IF (P_DZIEN = 12) THEN
-      D12 = P_D;
-    ELSE IF (P_DZIEN = 13) THEN
-      D13 = P_D;
-    ELSE IF (P_DZIEN = 14) THEN
-      D14 = P_D;
-    ELSE IF (P_DZIEN = 15) THEN
-      D15 = P_D;
-    ELSE IF (P_DZIEN = 16) THEN
-      D16 = P_D;
-    ELSE IF (P_DZIEN = 17) THEN
-      D17 = P_D;
-    ELSE IF (P_DZIEN = 18) THEN
-      D18 = P_D;
-    ELSE IF (P_DZIEN = 19) THEN
-      D19 = P_D;
-    ELSE IF (P_DZIEN = 20) THEN
-      D20 = P_D;
-    ELSE IF (P_DZIEN = 21) THEN
-      D21 = P_D;
-    ELSE IF (P_DZIEN = 22) THEN
-      D22 = P_D;
-    ELSE IF (P_DZIEN = 23) THEN
-      D23 = P_D;
-    ELSE IF (P_DZIEN = 24) THEN
-      D24 = P_D;
-    ELSE IF (P_DZIEN = 25) THEN
-      D25 = P_D;
-    ELSE IF (P_DZIEN = 26) THEN
-      D26 = P_D;
-    ELSE IF (P_DZIEN = 27) THEN
-      D27 = P_D;
-    ELSE IF (P_DZIEN = 28) THEN
-      D28 = P_D;
-    ELSE IF (P_DZIEN = 29) THEN
-      D29 = P_D;
-    ELSE IF (P_DZIEN = 30) THEN
-      D30 = P_D;
-    ELSE IF (P_DZIEN = 31) THEN
-      D31 = P_D;
-    ELSE IF (P_DZIEN = 32) THEN
-      D32 = P_D;
-    ELSE IF (P_DZIEN = 33) THEN
-      D33 = P_D;
-    ELSE IF (P_DZIEN = 34) THEN
-      D34 = P_D;
-    ELSE IF (P_DZIEN = 35) THEN
-      D35 = P_D;
-    ELSE IF (P_DZIEN = 36) THEN
-      D36 = P_D;
+    C60 = C60 + A60;
+    C100 = C100 + A100;
+    CWODA = CWODA + AWODA;
+    C70 = C70 + A70;
+    C150 = C150 + A150;
+    IF (P_DZIEN <= 18) THEN
+    BEGIN
+      IF (P_DZIEN <= 9) THEN
+      BEGIN
+        IF (P_DZIEN <= 5) THEN
+        BEGIN
+          IF (P_DZIEN <= 3) THEN
+          BEGIN
+            IF (P_DZIEN <= 2) THEN
+            BEGIN
+              IF (P_DZIEN <= 1) THEN
+              BEGIN
+                D01 = P_D;
+              END
+              ELSE
+              BEGIN
+                D02 = P_D;
+              END
+            END
+            ELSE
+            BEGIN
+              D03 = P_D;
+            END
+          END
+          ELSE
+          BEGIN
+            IF (P_DZIEN <= 4) THEN
+            BEGIN
+              D04 = P_D;
+            END
+            ELSE
+            BEGIN
+              D05 = P_D;
+            END
+          END
+        END
+        ELSE
+        BEGIN
+          IF (P_DZIEN <= 7) THEN
+          BEGIN
+            IF (P_DZIEN <= 6) THEN
+            BEGIN
+              D06 = P_D;
+            END
+            ELSE
+            BEGIN
+              D07 = P_D;
+            END
+          END
+          ELSE
+          BEGIN
+            IF (P_DZIEN <= 8) THEN
+            BEGIN
+              D08 = P_D;
+            END
+            ELSE
+            BEGIN
+              D09 = P_D;
+            END
+          END
+        END
+      END
+      ELSE
+      BEGIN
+        IF (P_DZIEN <= 14) THEN
+        BEGIN
+          IF (P_DZIEN <= 12) THEN
+          BEGIN
+            IF (P_DZIEN <= 11) THEN
+            BEGIN
+              IF (P_DZIEN <= 10) THEN
+              BEGIN
+                D10 = P_D;
+              END
+              ELSE
+              BEGIN
+                D11 = P_D;
+              END
+            END
+            ELSE
+            BEGIN
+              D12 = P_D;
+            END
+          END
+          ELSE
+          BEGIN
+            IF (P_DZIEN <= 13) THEN
+            BEGIN
+              D13 = P_D;
+            END
+            ELSE
+            BEGIN
+              D14 = P_D;
+            END
+          END
+        END
+        ELSE
+        BEGIN
+          IF (P_DZIEN <= 16) THEN
+          BEGIN
+            IF (P_DZIEN <= 15) THEN
+            BEGIN
+              D15 = P_D;
+            END
+            ELSE
+            BEGIN
+              D16 = P_D;
+            END
+          END
+          ELSE
+          BEGIN
+            IF (P_DZIEN <= 17) THEN
+            BEGIN
+              D17 = P_D;
+            END
+            ELSE
+            BEGIN
+              D18 = P_D;
+            END
+          END
+        END
+      END
+    END
+    ELSE
+    BEGIN
+      IF (P_DZIEN <= 27) THEN
+      BEGIN
+        IF (P_DZIEN <= 23) THEN
+        BEGIN
+          IF (P_DZIEN <= 21) THEN
+          BEGIN
+            IF (P_DZIEN <= 20) THEN
+            BEGIN
+              IF (P_DZIEN <= 19) THEN
+              BEGIN
+                D19 = P_D;
+              END
+              ELSE
+              BEGIN
+                D20 = P_D;
+              END
+            END
+            ELSE
+            BEGIN
+              D21 = P_D;
+            END
+          END
+          ELSE
+          BEGIN
+            IF (P_DZIEN <= 22) THEN
+            BEGIN
+              D22 = P_D;
+            END
+            ELSE
+            BEGIN
+              D23 = P_D;
+            END
+          END
+        END
+        ELSE
+        BEGIN
+          IF (P_DZIEN <= 25) THEN
+          BEGIN
+            IF (P_DZIEN <= 24) THEN
+            BEGIN
+              D24 = P_D;
+            END
+            ELSE
+            BEGIN
+              D25 = P_D;
+            END
+          END
+          ELSE
+          BEGIN
+            IF (P_DZIEN <= 26) THEN
+            BEGIN
+              D26 = P_D;
+            END
+            ELSE
+            BEGIN
+              D27 = P_D;
+            END
+          END
+        END
+      END
+      ELSE
+      BEGIN
+        IF (P_DZIEN <= 32) THEN
+        BEGIN
+          IF (P_DZIEN <= 30) THEN
+          BEGIN
+            IF (P_DZIEN <= 29) THEN
+            BEGIN
+              IF (P_DZIEN <= 28) THEN
+              BEGIN
+                D28 = P_D;
+              END
+              ELSE
+              BEGIN
+                D29 = P_D;
+              END
+            END
+            ELSE
+            BEGIN
+              D30 = P_D;
+            END
+          END
+          ELSE
+          BEGIN
+            IF (P_DZIEN <= 31) THEN
+            BEGIN
+              D31 = P_D;
+            END
+            ELSE
+            BEGIN
+              D32 = P_D;
+            END
+          END
+        END
+        ELSE
+        BEGIN
+          IF (P_DZIEN <= 34) THEN
+          BEGIN
+            IF (P_DZIEN <= 33) THEN
+            BEGIN
+              D33 = P_D;
+            END
+            ELSE
+            BEGIN
+              D34 = P_D;
+            END
+          END
+          ELSE
+          BEGIN
+            IF (P_DZIEN <= 35) THEN
+            BEGIN
+              D35 = P_D;
+            END
+            ELSE
+            BEGIN
+              D36 = P_D;
+            END
+          END
+        END
+      END
+    END
   END
   IF (B_JEST = 1) THEN
+  BEGIN
+    IF (WSK = 0) THEN
+    BEGIN
+      IF (C60 > 0) THEN D32 = C60;
+      IF (C100 > 0) THEN D33 = C100;
+      IF (CWODA > 0) THEN D34 = CWODA;
+      IF (C70 > 0) THEN D35 = C70;
+      IF (C150 > 0) THEN D36 = C150;
+    END
     SUSPEND;
+  END
 End

@@ -1,0 +1,122 @@
+// The printouts on the database kzm-seed makes (its path in KZM_BENCH_DB, as bench/run.sh
+// passes it): each report's preparation for the seeded period's last whole month (report 06 for
+// its year), the payout computation of report 02 for all units, the PDF of that month's payout
+// lists, and the report window's way from "Wykonaj" to its first page drawn (preparation,
+// layout and the first page painted). The baseline, measured in the same run, is one grouped
+// pass over the month's plan rows. Nothing of the database is changed.
+
+#include "BenchDb.h"
+#include "core/Session.h"
+#include "core/Work.h"
+#include "db/Tdm.h"
+#include "fb/Query.h"
+#include "fb/Transaction.h"
+#include "printouts/Layouts.h"
+#include "printouts/Payouts.h"
+#include "printouts/ReportData.h"
+#include "report/Printing.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace kzm::printouts;
+
+double ms(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
+
+void print(const QString& name, double value, const char* unit) {
+    std::printf("%s %.0f %s\n", name.toUtf8().constData(), value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const char* path = std::getenv("KZM_BENCH_DB");
+    if (!path || !QFileInfo::exists(QString::fromLocal8Bit(path))) {
+        std::fprintf(stderr, "KZM_BENCH_DB: baza z kzm-seed (bench/run.sh ją zakłada)\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    kzm::Session s;
+    kzm::Tdm dm(s);
+    if (!bench::Connect(s, dm, dir, QString::fromLocal8Bit(path), QDate::currentDate()))
+        return 1;
+    // The last whole month of the seeded plan.
+    const QDate lastDay = dm.ReadDate("D", "select max(DATA) as D from KZM_DANE");
+    QDate month(lastDay.year(), lastDay.month(), 1);
+    if (month.addMonths(1).addDays(-1) != lastDay)
+        month = month.addMonths(-1);
+    const kzm::Period period{month, month.addMonths(1).addDays(-1)};
+    const QString range =
+        QStringLiteral("'%1' and '%2'")
+            .arg(period.od.toString("dd.MM.yyyy"), period.dd.toString("dd.MM.yyyy"));
+
+    // The baseline: one grouped pass over the month's plan rows (after one that warms the cache).
+    const QString grouped = "select D.IDJEDN, D.NR_OPER, count(*), sum(D.STAWKA) from KZM_DANE D "
+                            "where D.DATA between " +
+                            range + " and D.IDZDARZ <> 0 group by 1, 2";
+    bench::Timed(dm.IBBaza, grouped);
+    const double pass = bench::Timed(dm.IBBaza, grouped);
+    print("month_grouped_pass", pass, "ms");
+
+    ReportOptions o = DefaultOptions(period.dd, period.dd);
+    o.unit = -1;
+    o.range = period;
+    o.corrections = period;
+    o.month = period.od.month();
+    o.year = o.wholeYear = period.od.year();
+    o.day = period.od.addDays(14);
+    o.stateOn = period.dd;
+    for (int report = 1; report <= ReportCount; ++report) {
+        o.report = report;
+        QElapsedTimer t;
+        t.start();
+        const PreparedReport r = PrepareReport(dm, o, kzm::NoProgress());
+        const double took = ms(t);
+        const QString name = QStringLiteral("rp%1_prepare").arg(report, 2, 10, QLatin1Char('0'));
+        print(name, took, "ms");
+        std::printf("%s_rows %d rows\n%s_vs_pass %.1f x\n", name.toUtf8().constData(),
+                    int(r.rows.size()), name.toUtf8().constData(), took / pass);
+        // From "Wykonaj" to the first page: preparation, layout and the first page drawn.
+        t.start();
+        const kzm::report::PageModel pages = LayOut(r);
+        QImage image(1240, 1754, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (pages.pageCount() > 0) {
+            QPainter painter(&image);
+            kzm::report::PaintPage(painter, pages.pages.front(), 150);
+        }
+        print(QStringLiteral("rp%1_first_page").arg(report, 2, 10, QLatin1Char('0')), took + ms(t),
+              "ms");
+        if (report == Rp02Wyplaty) {
+            t.start();
+            const bool written = kzm::report::WritePdf(pages, dir.path() + "/rp02.pdf");
+            print("rp02_pdf_all_units", written ? ms(t) + took : -1, "ms");
+            std::printf("rp02_pdf_pages %d pages\n", pages.pageCount());
+        }
+    }
+    // The payout computation alone, in a transaction that is rolled back.
+    {
+        fb::Transaction tr(dm.IBBaza);
+        QElapsedTimer t;
+        t.start();
+        const int rows = ComputePayouts(tr, period, -1);
+        print("rp02_payout_computation", ms(t), "ms");
+        std::printf("rp02_payout_rows %d rows\n", rows);
+        tr.rollback();
+    }
+    return 0;
+}
