@@ -159,7 +159,8 @@ Answer SimTerminal::handle(QByteArrayView command, bool rs485, const QDateTime& 
     const bool tq700 = m_state.model == Model::TQ700;
     if ((!tq700 && command == "S") || (tq700 && command == "s0")) {
         reply(code, statusFields(now));
-    } else if ((!tq700 && command == "R") || (tq700 && command == "r")) {
+    } else if (command == "r" || (!tq700 && command == "R")) {
+        // "r" is the service mode's read, answered by either model.
         reply(code, recordFields(), true);
         ++m_state.recordReplies;
     } else if (command.size() == 1 && code == ACK) {
