@@ -431,6 +431,7 @@ TEST_F(ServiceTest, WorkingModeAndTheCardRangePackedOrPlain) {
                                               Hex("1c1c1c1c1c1c1c1d") + "A" +
                                               Hex("1c1c1c1c1c1c261c") + "10");
     EXPECT_EQ(l.state(0).rangeTo, "A" + Hex("1c1c1c1c1c1c261c"));
+    EXPECT_EQ(tqsim::RangeCard(l.state(0).rangeTo), "1000") << "as tqsim tells it";
     // With 6 digits each goes out as 9 plain digits.
     EXPECT_TRUE(sv.loadRange({"6", "1", "1000"}));
     EXPECT_EQ(l.state(0).commands.back(), "l00000000100000100010");

@@ -58,6 +58,20 @@ QByteArray CardField(const QString& card) {
     return packed;
 }
 
+QString RangeCard(QByteArrayView field) {
+    QString digits;
+    if (field.startsWith('A')) {
+        for (char byte : field.sliced(1))
+            digits += QString::number(static_cast<unsigned char>(byte) - 28)
+                          .rightJustified(2, QLatin1Char('0'));
+    } else {
+        digits = QString::fromLatin1(field);
+    }
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
+    return digits;
+}
+
 SimTerminal::SimTerminal(Model model, int numScan) {
     m_state.model = model;
     m_state.numScan = numScan;
