@@ -229,7 +229,7 @@ TEST_F(ServiceTest, TheClockIsSetOnlyWhenAskedAndReadsBackEqual) {
         << text[0].toStdString();
     EXPECT_EQ(text.mid(1), QStringList({"Rok: 26 miesiąc: 12 dzień: 13", "Niedziela",
                                         "Godzina: 11 minuta: 45"}));
-    EXPECT_EQ(Commands(l).last(), "X");
+    EXPECT_EQ(l.frames().back().raw, "\x01X\x79\r");
 
     // Without the day of week the command is a character shorter.
     answers = {true};
@@ -319,6 +319,7 @@ TEST_F(ServiceTest, ARecordReadByHandIsStoredBeforeItIsAcknowledged) {
     EXPECT_TRUE(text[1].startsWith(record)) << text[1].toStdString();
     EXPECT_EQ(text[1].size(), record.size() + 1) << "the check character, without the CR";
     EXPECT_EQ(Commands(l), QStringList({"S", "r"})) << "the service read is \"r\" on a TQ200 too";
+    EXPECT_EQ(l.frames().back().raw, "\x01r\x73\r");
     EXPECT_EQ(l.state(0).stored.size(), 1u);
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(log().count("Numer karty 0000123450"), 1);
@@ -407,6 +408,10 @@ TEST_F(ServiceTest, ClearingTheMemoryAsksFirstAndOffersToFetchTheReadings) {
         EXPECT_EQ(l.state(0).stored.size(), c.leftInTerminal);
         EXPECT_EQ(Commands(l).contains("C1213000"), c.cleared)
             << Commands(l).join(',').toStdString();
+        EXPECT_EQ(l.frames().back().raw == "\x01"
+                                           "C1213000\x73\r",
+                  c.cleared)
+            << "the clear command is the last frame when sent";
         if (c.storedInDb > 0) {
             EXPECT_EQ(observed.history.size(), 5) << "the readings fetched are in the history";
         }
@@ -421,6 +426,7 @@ TEST_F(ServiceTest, WorkingModeAndTheCardRangePackedOrPlain) {
     ServiceCommands& sv = open();
     sv.setWorkingMode();
     EXPECT_EQ(Commands(l), QStringList({"M00"}));
+    EXPECT_EQ(l.frames().back().raw, "\x01M00\x6c\r");
     EXPECT_EQ(l.state(0).mode, '0');
     EXPECT_EQ(l.state(0).direction, '0');
 
