@@ -376,7 +376,7 @@ void RegistrationRun::PetlaOdczytow() {
 void RegistrationRun::Odczyt() {
     s_.SetErrContext(form, QStringLiteral("Odczyt"), QString());
     Terminal& t = terminals_[static_cast<size_t>(current_)];
-    const bool sim = simulation();
+    const bool sim = simulation() && !fetching_;
     if (!sim && !t.port->connected()) {
         // A line that failed, or a terminal that did not answer, is tried again now and then.
         if (nowMs() < t.retryAtMs)
@@ -422,9 +422,39 @@ void RegistrationRun::Odczyt() {
     observer_.idle();
 }
 
+bool RegistrationRun::fetchWaiting() {
+    fetchError_.reset();
+    if (running_ || busy_ || current_ < 0)
+        return false;
+    Terminal& t = terminals_[static_cast<size_t>(current_)];
+    if (!t.port->OpenPort()) {
+        fetchError_ = t.port->lastError();
+        return false;
+    }
+    bool lineOk = false;
+    {
+        const QScopedValueRollback busy(busy_, true);
+        const QScopedValueRollback fetching(fetching_, true);
+        t.gate.reset();
+        t.rec.replyDelayMs = pace.replyDelayMs;
+        Odczyt();
+        // A failed line closes the port; a stop asked for after a failed reading ends the fetch.
+        lineOk = t.port->connected() && !dbLost_;
+        stopRequest_ = false;
+    }
+    // A lost database is not waited for: the readings left stay in the terminal.
+    if (std::exchange(dbLost_, false)) {
+        observer_.stateChanged(QString());
+        observer_.lampChanged(RunLamp::Off);
+    }
+    t.port->ClosePort();
+    pendingClick_ = false;
+    return lineOk;
+}
+
 void RegistrationRun::takeRecords(Terminal& t, int n, bool sim) {
     const auto repaint = ProcessEventsHook();
-    for (int i = 0; i < n && running() && !stopRequest_; ++i) {
+    for (int i = 0; i < n && taking() && !stopRequest_; ++i) {
         if (sim) {
             const QByteArray raw = ToWin1250(env_.readFile(simulationFile));
             ParseReply(rek_, raw, ReplyLayout::Record, t.rec.tq700);
@@ -438,7 +468,7 @@ void RegistrationRun::takeRecords(Terminal& t, int n, bool sim) {
             lineFailed(t, asked.error);
             return;
         }
-        if (!running())
+        if (!taking())
             return;
         const ReplyResult reply = onLine([&] { return ReceiveReply(*t.port, t.rec, repaint); });
         if (reply.kind == ReplyResult::Kind::PortFailure) {
@@ -508,7 +538,7 @@ bool RegistrationRun::takeReading(int i, int n, const QByteArray& raw, bool sim)
         readingFailed(e, line);
         return false;
     }
-    if (!running())
+    if (!taking())
         return false; // stored, not acknowledged: the terminal offers it again
     if (!sim && !acknowledge(t))
         return false; // the same: stored once however often it comes

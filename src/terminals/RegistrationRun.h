@@ -138,6 +138,12 @@ public:
 
     void PetlaOdczytow();
     void Odczyt();
+    // Takes the readings waiting in the current terminal once while the run is off, as a turn
+    // of the run takes them: each stored, then acknowledged, shown in the history and counted.
+    // The port is opened for it and closed afterwards. False when the run is on or busy, the
+    // port cannot be opened (its error in lastFetchError) or the line failed meanwhile.
+    bool fetchWaiting();
+    const std::optional<PortError>& lastFetchError() const { return fetchError_; }
     // The day's meals planned and issued; an invalid date means today.
     void Statystyka(const QDate& date);
     // Today's counts as the window opens; a database error then is logged, and the run counts
@@ -157,6 +163,8 @@ public:
 private:
     void startRun();
     void stopRun();
+    // Readings are taken: the run is on, or a fetch of the waiting readings goes on.
+    bool taking() const { return running_ || fetching_; }
     void setRunning(bool on);
     bool simulation() const;
     qint64 nowMs() const { return env_.clockMs(); }
@@ -207,6 +215,8 @@ private:
     bool awaitingTerminals_ = false;     // a workstation without an active terminal looks again
     bool pendingClick_ = false;          // the start/stop button was clicked meanwhile
     std::optional<PortError> testError_; // the port error of the last connection test
+    bool fetching_ = false;              // fetchWaiting takes the current terminal's readings
+    std::optional<PortError> fetchError_;
     bool dbLost_ = false;
     qint64 dbRetryAtMs_ = 0;
     DayCounts counts_;

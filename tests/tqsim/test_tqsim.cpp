@@ -87,7 +87,6 @@ TEST(SimTerminal, AnswersAsTheModelDoes) {
     tq200.store({QStringLiteral("000004711"), now, '0', '1', '0'});
     // A TQ700's commands mean nothing to a TQ200.
     EXPECT_TRUE(tq200.handle("s0", false, now, random).bytes.isEmpty());
-    EXPECT_TRUE(tq200.handle("r", false, now, random).bytes.isEmpty());
     const Answer status = tq200.handle("S", false, now, random);
     EXPECT_TRUE(status.isReply);
     EXPECT_EQ(status.bytes.left(status.bytes.size() - 2), "\x01S012612100930"
@@ -97,7 +96,9 @@ TEST(SimTerminal, AnswersAsTheModelDoes) {
     // An ACK without a record offered removes nothing.
     tq200.handle("\x06", false, now, random);
     EXPECT_EQ(tq200.state().stored.size(), 1u);
-    tq200.handle("R", false, now, random);
+    // The service mode's read "r" is answered by a TQ200 as its own "R" is.
+    EXPECT_EQ(tq200.handle("r", false, now, random).bytes.left(11), "\x01r000004711");
+    EXPECT_EQ(tq200.handle("R", false, now, random).bytes.left(11), "\x01R000004711");
     tq200.handle("\x06", false, now, random);
     EXPECT_EQ(tq200.state().stored.size(), 0u);
 

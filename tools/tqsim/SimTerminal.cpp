@@ -58,6 +58,20 @@ QByteArray CardField(const QString& card) {
     return packed;
 }
 
+QString RangeCard(QByteArrayView field) {
+    QString digits;
+    if (field.startsWith('A')) {
+        for (char byte : field.sliced(1))
+            digits += QString::number(static_cast<unsigned char>(byte) - 28)
+                          .rightJustified(2, QLatin1Char('0'));
+    } else {
+        digits = QString::fromLatin1(field);
+    }
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
+    return digits;
+}
+
 SimTerminal::SimTerminal(Model model, int numScan) {
     m_state.model = model;
     m_state.numScan = numScan;
@@ -159,7 +173,8 @@ Answer SimTerminal::handle(QByteArrayView command, bool rs485, const QDateTime& 
     const bool tq700 = m_state.model == Model::TQ700;
     if ((!tq700 && command == "S") || (tq700 && command == "s0")) {
         reply(code, statusFields(now));
-    } else if ((!tq700 && command == "R") || (tq700 && command == "r")) {
+    } else if (command == "r" || (!tq700 && command == "R")) {
+        // "r" is the service mode's read, answered by either model.
         reply(code, recordFields(), true);
         ++m_state.recordReplies;
     } else if (command.size() == 1 && code == ACK) {

@@ -105,6 +105,10 @@ private:
 // check, DLE left out, with bit 0x20 set.
 char CheckCharacter(QByteArrayView bytes);
 
+// A card number of the range command as the terminal reads it: 9 plain digits, or "A" and 8 packed
+// bytes of two digits each; without the zeros in front.
+QString RangeCard(QByteArrayView field);
+
 // The 9-character card field of a record: plain digits filled with zeros to 9, or "A" and the 16
 // digits packed two by two into bytes of value pair + 28 when the card has more than 9 digits.
 QByteArray CardField(const QString& card);

@@ -25,10 +25,14 @@ użycie: tqsim --link ŚCIEŻKA [--rs485] [--terminal OPIS]... [opcje]
 
 Tworzy pseudoterminal, zakłada do niego dowiązanie ŚCIEŻKA i odgrywa na nim
 terminale, które program odpytuje jak prawdziwe: status, odczyty z pamięci
-(najstarszy podawany przy każdym żądaniu, aż przyjdzie ACK), zegar, kasowanie
-pamięci, inicjalizacja, tryb pracy, zakres kart, teksty na wyświetlaczu
-i sygnał dźwiękowy, z potwierdzeniami, na jakie czeka program.
-Każdą odebraną ramkę i każdy pokazany tekst wypisuje na bieżąco.
+(najstarszy podawany przy każdym żądaniu, aż przyjdzie ACK; odczyt serwisowy
+"r" na obu typach), zegar (odczyt i ustawienie), zerowanie pamięci,
+inicjalizacja, tryb pracy, zakres kart, teksty na wyświetlaczu i sygnał
+dźwiękowy, z potwierdzeniami, na jakie czeka program - także wszystko, co
+wysyłają przyciski serwisowe okna "Rejestrator" (z plikiem Odczyt.dat).
+Rozkaz, którego terminal nie zna, zostaje bez odpowiedzi.
+Każdą odebraną ramkę i każdy pokazany tekst wypisuje na bieżąco, a po
+rozkazach serwisowych także ich skutek (zegar, pamięć, tryb, zakres kart).
 Kończy pracę po Ctrl+C (usuwa wtedy dowiązanie).
 
 Jak podłączyć program:
@@ -351,6 +355,22 @@ int main(int argc, char** argv) {
         if (text)
             Print(at + label(index) + QStringLiteral(" wyświetla \"") +
                   kzm::FromWin1250(frame.command.sliced(2)) + QLatin1Char('"'));
+        if (frame.checkOk && !frame.command.isEmpty()) {
+            const TerminalState st = line.state(index);
+            const QByteArray& c = frame.command;
+            QString done;
+            if (c[0] == 'T' && c == "T" + st.lastClock)
+                done = QStringLiteral("zegar ustawiony: ") + QString::fromLatin1(st.lastClock);
+            else if (c[0] == 'C' && c == "C" + st.lastClear)
+                done = QStringLiteral("pamięć wyzerowana");
+            else if (c == "M00")
+                done = QStringLiteral("tryb pracy: wejście, prywatne");
+            else if (c[0] == 'l' && c.size() == 21)
+                done = QStringLiteral("zakres kart od ") + RangeCard(st.rangeFrom) +
+                       QStringLiteral(" do ") + RangeCard(st.rangeTo);
+            if (!done.isEmpty())
+                Print(at + label(index) + QLatin1Char(' ') + done);
+        }
         if (frame.command == QByteArray(1, 0x06))
             Print(at + label(index) + QStringLiteral(" w pamięci ") +
                   QString::number(line.state(index).stored.size()));

@@ -7,6 +7,7 @@
 #include "planning/forms/TfmDane.h"
 #include "support/MainWindowDb.h"
 #include "support/QtPrint.h"
+#include "support/WhenModal.h"
 #include "support/Widgets.h"
 #include "terminals/RegistrationDb.h"
 #include "terminals/forms/TfmTQ200.h"
@@ -15,18 +16,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -54,6 +62,38 @@ QStringList historyLines(TfmTQ200* w) {
 QString stat(TfmTQ200* w, int row, int meal) {
     return Child<QLineEdit>(w, QStringLiteral("edStat%1%2").arg(row).arg(meal).toLatin1())->text();
 }
+
+// The receive panel's lines.
+QStringList received(TfmTQ200* w) {
+    return Child<QPlainTextEdit>(w, "meOdczyt")->toPlainText().split('\n', Qt::SkipEmptyParts);
+}
+
+// Answers the program's questions in turn, Enter for yes and Escape for no, and keeps each
+// question's text, marked "RED " when it was asked in red.
+class Answers {
+public:
+    Answers(TfmUwaga& dialog, std::deque<bool> answers) : answers_(std::move(answers)) {
+        QObject::connect(&dialog, &QDialog::finished, &poll_, [this] { answering_ = false; });
+        QObject::connect(&poll_, &QTimer::timeout, [this, &dialog] {
+            if (answering_ || !dialog.isVisible() || answers_.empty())
+                return;
+            answering_ = true;
+            const bool red = dialog.palette().color(QPalette::Window) == UwagaRed;
+            asked << (red ? QStringLiteral("RED ") : QString()) +
+                         Child<QTextEdit>(&dialog, "meText")->toPlainText();
+            const bool yes = answers_.front();
+            answers_.pop_front();
+            QTest::keyClick(&dialog, yes ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        poll_.start(5);
+    }
+    QStringList asked;
+
+private:
+    std::deque<bool> answers_;
+    bool answering_ = false;
+    QTimer poll_;
+};
 
 // Lets the events through until the line's first terminal has had `n` readings acknowledged.
 bool WaitAcknowledged(SimLine& l, int n) {
@@ -116,6 +156,22 @@ protected:
         return w;
     }
 
+    // The service mode's switch file in the program folder of the test.
+    void serviceMode() {
+        QFile file(home.path() + QStringLiteral("/Odczyt.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The window in service mode on one TQ200 of COM3, its fixed waits short.
+    TfmTQ200* openService(SimLine*& l) {
+        serviceMode();
+        definition(3, "Kuchnia 1");
+        l = &line(3, {{Model::TQ200, 1}});
+        TfmTQ200* w = open();
+        if (w)
+            w->service().pace = {20, 20};
+        return w;
+    }
+
     QPointer<TfmTQ200> window;
     int retryMs = -1; // the windows' retry of lines and definitions, when set
 };
@@ -140,8 +196,10 @@ TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
     EXPECT_EQ(historyLines(w), QStringList({"Połączenie z COM3"}));
     EXPECT_EQ(w->lamp(), QColor(255, 0, 0));
     EXPECT_EQ(main->lamp(), QColor(255, 0, 0));
-    EXPECT_FALSE(Child<QGroupBox>(w, "pnSerwis")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(w, "pnSerwis")->isEnabled());
     EXPECT_EQ(stat(w, 0, 1), "1") << "one lunch planned";
+    for (const char* name : {"pnSerwisPamiec", "btnReceive", "chHex", "chAck"})
+        EXPECT_TRUE(Child<QWidget>(w, name)->isHidden()) << name << " without Odczyt.dat";
 
     l.addReading(0, Card("0000123450", At("12:31:05")));
     l.addReading(0, Card("0000999999", At("12:40:00")));
@@ -172,7 +230,7 @@ TEST_F(TQ200Test, TheWindowShowsTheRunItsHistoryLampsAndCounts) {
     EXPECT_EQ(historyLines(w), QStringList({"Rozłączenie z Kuchnia 1"}) + before);
     EXPECT_EQ(w->lamp(), QColor(0, 128, 0));
     EXPECT_EQ(main->lamp(), QColor(0, 128, 0));
-    EXPECT_TRUE(Child<QGroupBox>(w, "pnSerwis")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>(w, "pnSerwis")->isEnabled());
 }
 
 TEST_F(TQ200Test, WhileRunningTheWindowIsOnlyHiddenAndTheMainWindowKeepsIt) {
@@ -380,6 +438,136 @@ TEST_F(TQ200Test, IssuedCountsAreMealsIssuedUnderTheirStoredMealAsSoonAsTheWindo
     EXPECT_EQ(stat(w, 2, 0), "0");
 }
 
+// The service panels and the memory buttons are off while the run is on; when they can be used
+// again the clock fields are set to now, so a clock set later never sends an old time.
+TEST_F(TQ200Test, TheServicePanelsAreOffWhileTheRunIsOnAndTheClockStartsAtNowAgain) {
+    SimLine* l = nullptr;
+    TfmTQ200* w = openService(l);
+    ASSERT_NE(w, nullptr);
+    for (const char* name : {"pnSerwisPamiec", "btnReceive", "chHex", "chAck"})
+        EXPECT_FALSE(Child<QWidget>(w, name)->isHidden()) << name << " in service mode";
+    auto* date = Child<QDateEdit>(w, "edData");
+    auto* time = Child<QTimeEdit>(w, "edCzas");
+    EXPECT_EQ(date->date(), day);
+
+    w->btnRunClick();
+    w->timer().stop();
+    ASSERT_TRUE(w->running());
+    for (const char* name : {"pnSerwis", "pnPamiec", "pnZakres"})
+        EXPECT_FALSE(Child<QWidget>(w, name)->isEnabled()) << name;
+    const size_t frames = l->frames().size();
+    w->BtnReceiveStatClick();
+    w->btnZerClick();
+    EXPECT_EQ(l->frames().size(), frames) << "no service command while the run is on";
+
+    date->setDate(QDate(2020, 1, 1));
+    time->setTime(QTime(3, 0));
+    w->btnRunClick();
+    ASSERT_FALSE(w->running());
+    for (const char* name : {"pnSerwis", "pnPamiec", "pnZakres"})
+        EXPECT_TRUE(Child<QWidget>(w, name)->isEnabled()) << name;
+    EXPECT_EQ(date->date(), day);
+    EXPECT_LE(std::abs(time->time().secsTo(QTime::currentTime())), 60);
+    EXPECT_EQ(time->displayFormat(), "HH:mm");
+}
+
+TEST_F(TQ200Test, TheServicePanelsTalkToTheChosenTerminal) {
+    person(1234, "0000123450", "Kowalski Jan");
+    plan(1234, day, 1, 1, 1);
+    SimLine* l = nullptr;
+    TfmTQ200* w = openService(l);
+    ASSERT_NE(w, nullptr);
+    l->addReading(0, Card("0000123450", At("12:31:05")));
+    l->addReading(0, Card("0000123450", At("12:35:00")));
+
+    Child<QPushButton>(w, "BtnReceiveStat")->click();
+    QStringList lines = received(w);
+    ASSERT_EQ(lines.size(), 5) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[2].endsWith(":00")) << "a TQ200 tells no seconds";
+    EXPECT_EQ(lines[3], "Ilość zarejestrowanych w rejestratorze kart : 0002");
+
+    // "Dekoduj" of a packed card field.
+    Child<QLineEdit>(w, "edRozkaz")
+        ->setText("A" + QString::fromLatin1(QByteArray::fromHex("1c1c1c1c1c283e4e")));
+    Child<QPushButton>(w, "Button1")->click();
+    EXPECT_EQ(Child<QLineEdit>(w, "edOdpowiedz")->text(), "0000123450");
+
+    // A message with the signal of 3 seconds; a length that is not a number is refused.
+    Child<QLineEdit>(w, "edKomunikat")->setText("Smacznego");
+    Child<QCheckBox>(w, "cbSygnal")->setChecked(true);
+    Child<QLineEdit>(w, "edSek")->setText("3");
+    Child<QPushButton>(w, "BtnSendInfo")->click();
+    EXPECT_TRUE(SimLine::WaitUntil([&] { return l->state(0).signalControls == "C10 "; }, 2000));
+    QString refusal;
+    {
+        testdb::WhenModal look([&](QWidget* m) {
+            refusal = m->windowTitle() + ": " + qobject_cast<QMessageBox*>(m)->text();
+            QTest::keyClick(m, Qt::Key_Return);
+        });
+        Child<QLineEdit>(w, "edSek")->setText("X");
+        Child<QPushButton>(w, "BtnSendInfo")->click();
+    }
+    EXPECT_EQ(refusal, "Błędne dane: Długość sygnału (Sek.) musi być cyfrą od 0 do 9.");
+
+    // The clock: nothing without yes; with yes the time of the fields, the question saying it.
+    const QString when = Child<QDateEdit>(w, "edData")->date().toString("dd.MM.yyyy") + " i czas " +
+                         Child<QTimeEdit>(w, "edCzas")->time().toString("HH:mm");
+    for (bool yes : {false, true}) {
+        Answers answers(fmUwaga, {yes});
+        Child<QPushButton>(w, "BtnSeTTime")->click();
+        EXPECT_EQ(answers.asked, QStringList({"Ustawić w czytniku Kuchnia 1 datę " + when + "?"}));
+        EXPECT_EQ(l->state(0).lastClock.isEmpty(), !yes);
+    }
+
+    // A record read by hand with "ACK potw": stored, then acknowledged, and counted.
+    Child<QCheckBox>(w, "chAck")->setChecked(true);
+    Child<QPushButton>(w, "btnReceive")->click();
+    lines = received(w);
+    ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+    EXPECT_EQ(lines[0], "Numer karty 0000123450");
+    EXPECT_TRUE(lines[1].startsWith("ASC "));
+    EXPECT_EQ(lines[2], "Zapisano w bazie danych (WYDANIE) i potwierdzono");
+    EXPECT_EQ(l->state(0).stored.size(), 1u);
+    EXPECT_EQ(stat(w, 1, 1), "1");
+    Child<QCheckBox>(w, "chHex")->click();
+    lines = received(w);
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("HEX 01 72 41 1C ")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "Numer karty 123450");
+
+    // "Zerowanie": the reading left is fetched first, then the memory cleared.
+    {
+        Answers answers(fmUwaga, {true, true});
+        Child<QPushButton>(w, "btnZer")->click();
+        EXPECT_EQ(answers.asked,
+                  QStringList({"W czytniku jest 1 odczyt, który nie został pobrany.\nPobrać go do "
+                               "bazy danych przed zerowaniem pamięci?",
+                               "RED Wyzerować pamięć czytnika Kuchnia 1?"}));
+    }
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_TRUE(historyLines(w).value(0).startsWith("COM3  Karta 0000123450 data"));
+    EXPECT_EQ(l->state(0).lastClear, day.toString("MMdd").toLatin1() + "000");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+
+    // The card range: its row takes the memory row's place until sent or cancelled.
+    Child<QPushButton>(w, "btnZakr")->click();
+    EXPECT_TRUE(Child<QWidget>(w, "pnPamiec")->isHidden());
+    EXPECT_FALSE(Child<QWidget>(w, "pnZakres")->isHidden());
+    EXPECT_EQ(Child<QLineEdit>(w, "edDlNr")->text(), "10");
+    Child<QLineEdit>(w, "edDlNr")->setText("6");
+    EXPECT_EQ(Child<QLineEdit>(w, "edOd")->maxLength(), 6);
+    Child<QLineEdit>(w, "edOd")->setText("1");
+    Child<QLineEdit>(w, "edDo")->setText("1000");
+    Child<QPushButton>(w, "btnSendZakr")->click();
+    EXPECT_EQ(l->state(0).commands.back(), "l00000000100000100010");
+    EXPECT_FALSE(Child<QWidget>(w, "pnPamiec")->isHidden());
+    EXPECT_TRUE(Child<QWidget>(w, "pnZakres")->isHidden());
+    Child<QPushButton>(w, "btnZakr")->click();
+    Child<QPushButton>(w, "btnCanZakr")->click();
+    EXPECT_FALSE(Child<QWidget>(w, "pnPamiec")->isHidden());
+    EXPECT_EQ(l->state(0).commands.back(), "l00000000100000100010");
+}
+
 TEST_F(TQ200Test, ScreenshotOfTheTerminalWindowAtWork) {
     const QString folder = qEnvironmentVariable("KZM_SCREENSHOTS");
     if (folder.isEmpty())
@@ -404,6 +592,28 @@ TEST_F(TQ200Test, ScreenshotOfTheTerminalWindowAtWork) {
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/terminals.png")));
+}
+
+TEST_F(TQ200Test, ScreenshotOfTheTerminalWindowInServiceMode) {
+    const QString folder = qEnvironmentVariable("KZM_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KZM_SCREENSHOTS unset";
+    QDir().mkpath(folder);
+    SimLine* l = nullptr;
+    TfmTQ200* w = openService(l);
+    ASSERT_NE(w, nullptr);
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1000, 640);
+    l->addReading(0, Card("0000123450", At("07:15:00")));
+    l->addReading(0, Card("123456789", At("07:16:00")));
+    Child<QLineEdit>(w, "edKomunikat")->setText("Smacznego");
+    Child<QLineEdit>(w, "edSek")->setText("3");
+    Child<QLineEdit>(w, "edRozkaz")->setText("r");
+    Child<QPushButton>(w, "btnSendCommand")->click();
+    Child<QCheckBox>(w, "chHex")->setChecked(true);
+    Child<QPushButton>(w, "btnReceive")->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/terminals-serwis.png")));
 }
 
 } // namespace
