@@ -20,7 +20,6 @@ DECLARE VARIABLE P150_GRW INTEGER;
 DECLARE VARIABLE P150_LPW INTEGER;
 DECLARE VARIABLE DZIEN DATE;
 DECLARE VARIABLE DZIEN_DO DATE;
-DECLARE VARIABLE D_DZIEN DATE;
 DECLARE VARIABLE NR_DO INTEGER;
 DECLARE VARIABLE Z_GRW INTEGER;
 DECLARE VARIABLE Z_LPW INTEGER;
@@ -33,10 +32,10 @@ DECLARE VARIABLE C3 INTEGER;
 DECLARE VARIABLE C4 INTEGER;
 DECLARE VARIABLE C5 INTEGER;
 DECLARE VARIABLE C6 INTEGER;
-DECLARE VARIABLE C7 INTEGER;
-DECLARE VARIABLE W_WOJ INTEGER;
-DECLARE VARIABLE W_CYW INTEGER;
 DECLARE VARIABLE PSY INTEGER;
+DECLARE VARIABLE N_LPW INTEGER;
+DECLARE VARIABLE G_RWODA INTEGER;
+DECLARE VARIABLE G_WOJ INTEGER;
 BEGIN
   DELETE FROM KZM_RP00;
 
@@ -72,92 +71,87 @@ BEGIN
     NR = ANALIZA;
     NR_DO = ANALIZA;
   END
+  /* Corrections are counted under the group of the last printed event type. */
+  OST_GRW = NULL;
+  SELECT MAX(Z.GRW) FROM KZM_ZDARZ Z WHERE Z.GRW > 0 INTO :OST_GRW;
   DZIEN = DTP;
   WHILE (NR <= NR_DO) DO
   BEGIN
     DZIEN_DO = DATEADD(MONTH, 1, DZIEN - EXTRACT(DAY FROM DZIEN) + 1) - 1;
+    /* Every cell of the line is written, 0 when nothing counts in it: every printed event
+       type (and the P20 column again for P40, P80 and P150), the seven payout classes, every
+       correction code, the water of soldiers and of civilians. The counts below add to them;
+       the cells of a line add up in the result. */
+    INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE)
+    SELECT :NR, Z.GRW, Z.LPW, 0 FROM KZM_ZDARZ Z WHERE Z.GRW > 0;
+    IF (P20_LPW IS NOT NULL) THEN
+      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE)
+      SELECT :NR, Z.GRW, :P20_LPW, 0 FROM KZM_ZDARZ Z
+      WHERE Z.GRW > 0 AND ((Z.GRW = :P40_GRW AND Z.LPW = :P40_LPW) OR
+                           (Z.GRW = :P80_GRW AND Z.LPW = :P80_LPW) OR
+                           (Z.GRW = :P150_GRW AND Z.LPW = :P150_LPW));
+    INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE)
+    SELECT :NR, 3, 100 + K.K, 0 FROM (
+      SELECT 1 AS K FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
+      UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE
+      UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE
+      UNION ALL SELECT 7 FROM RDB$DATABASE) K;
+    INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE)
+    SELECT :NR, :OST_GRW, 300 + S.ID, 0 FROM KZM_SZKODY_2 S;
+    INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 200, 201, 0);
+    INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 200, 202, 0);
 
-    /* The month is counted day by day into its line, so that every count reads one day's
-       index entries; the zero cells of the days add up to the month's. */
-    D_DZIEN = DZIEN;
-    WHILE (D_DZIEN <= DZIEN_DO) DO
+    /* The month's plan rows in one grouped pass, each group counted in its cells: its event
+       type's column (a row without an event type, 0, in none) and for P40, P80 and P150 the
+       P20 column too; its payout class by food rate and resulting percentage (020 at 60, 100
+       and 200 %, 030 at 60 and 100 %) and by 110 payout (70 and 150 %); its correction's
+       column; for correction 5 the column of the event type it names; the water of soldiers
+       or of civilians. The 110 payout is read from STAWKA_DW110: the plan procedures copy it
+       there from the event type and write RSTAWKA_DW110 only as 0, and the payout lists pay
+       the 110 days by STAWKA_DW110 too. */
+    FOR SELECT G.IDZDARZ, Z.GRW, Z.LPW, G.IDSTAWKA, G.RDW, G.DW110, S.ID, Z5.GRW, Z5.LPW,
+               G.RWODA, G.WOJ, G.N
+        FROM (SELECT D.IDZDARZ, D.IDSTAWKA, COALESCE(D.RSTAWKA_DW, 0) AS RDW,
+                     COALESCE(D.STAWKA_DW110, 0) AS DW110, D.POPRAWKA,
+                     IIF(D.S5 > 0, D.S5, NULL) AS S5, IIF(D.RWODA = 1, 1, 0) AS RWODA,
+                     IIF(D.NR_OPER < :MAXKODOPER, 1, 0) AS WOJ, COUNT(*) AS N
+              FROM KZM_DANE D
+              WHERE D.DATA >= :DZIEN AND D.DATA <= :DZIEN_DO
+              GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) G
+        LEFT JOIN KZM_ZDARZ Z ON Z.ID = G.IDZDARZ AND G.IDZDARZ <> 0 AND Z.GRW > 0
+        LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G.S5 AND Z5.GRW > 0
+        LEFT JOIN KZM_SZKODY_2 S ON S.ID = G.POPRAWKA
+        INTO :K_ID, :Z_GRW, :Z_LPW, :C1, :C2, :C3, :C4, :C5, :C6, :G_RWODA, :G_WOJ, :N
+    DO
     BEGIN
-      /* Every printed event type, even when no row has it. A row without an event type (0)
-         counts in no column, even where an event type was given the key 0. */
-      OST_GRW = NULL;
-      FOR SELECT Z.GRW, Z.LPW, COALESCE(C.ILE, 0)
-          FROM KZM_ZDARZ Z
-          LEFT JOIN (SELECT D.IDZDARZ, COUNT(*) AS ILE FROM KZM_DANE D
-                     WHERE D.DATA = :D_DZIEN AND D.IDZDARZ <> 0
-                     GROUP BY D.IDZDARZ) C ON C.IDZDARZ = Z.ID
-          WHERE Z.GRW > 0
-          ORDER BY Z.GRW, Z.LPW
-          INTO :Z_GRW, :Z_LPW, :N
-      DO
+      IF (Z_GRW IS NOT NULL) THEN
       BEGIN
         INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, :Z_GRW, :Z_LPW, :N);
-        /* A day of P40, P80 or P150 also counts in the P20 column of its group. */
         IF (P20_LPW IS NOT NULL AND
             ((Z_GRW = P40_GRW AND Z_LPW = P40_LPW) OR
              (Z_GRW = P80_GRW AND Z_LPW = P80_LPW) OR
              (Z_GRW = P150_GRW AND Z_LPW = P150_LPW))) THEN
           INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, :Z_GRW, :P20_LPW, :N);
-        OST_GRW = Z_GRW;
       END
-
-      /* Payout classes by food rate and resulting percentage: 020 at 60, 100 and 200 %,
-         030 at 60 and 100 %, 110 at 70 and 150 %. The 110 payout is read from STAWKA_DW110:
-         the plan procedures copy it there from the event type and write RSTAWKA_DW110 only
-         as 0, and the payout lists pay the 110 days by STAWKA_DW110 too. */
-      SELECT
-        COALESCE(SUM(IIF((D.IDSTAWKA = :ID020 AND COALESCE(D.RSTAWKA_DW, 0) = 60), 1, 0)), 0),
-        COALESCE(SUM(IIF((D.IDSTAWKA = :ID020 AND COALESCE(D.RSTAWKA_DW, 0) = 100), 1, 0)), 0),
-        COALESCE(SUM(IIF((D.IDSTAWKA = :ID020 AND COALESCE(D.RSTAWKA_DW, 0) = 200), 1, 0)), 0),
-        COALESCE(SUM(IIF((D.IDSTAWKA = :ID030 AND COALESCE(D.RSTAWKA_DW, 0) = 60), 1, 0)), 0),
-        COALESCE(SUM(IIF((D.IDSTAWKA = :ID030 AND COALESCE(D.RSTAWKA_DW, 0) = 100), 1, 0)), 0),
-        COALESCE(SUM(IIF((COALESCE(D.STAWKA_DW110, 0) = 70), 1, 0)), 0),
-        COALESCE(SUM(IIF((COALESCE(D.STAWKA_DW110, 0) = 150), 1, 0)), 0),
-        COALESCE(SUM(IIF(D.RWODA = 1 AND D.NR_OPER < :MAXKODOPER, 1, 0)), 0),
-        COALESCE(SUM(IIF(D.RWODA = 1 AND D.NR_OPER >= :MAXKODOPER, 1, 0)), 0)
-      FROM KZM_DANE D
-      WHERE D.DATA = :D_DZIEN
-      INTO :C1, :C2, :C3, :C4, :C5, :C6, :C7, :W_WOJ, :W_CYW;
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 101, :C1);
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 102, :C2);
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 103, :C3);
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 104, :C4);
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 105, :C5);
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 106, :C6);
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 107, :C7);
-
-      /* Every correction code, under the group of the last printed event type. */
-      FOR SELECT S.ID, COALESCE(C.ILE, 0)
-          FROM KZM_SZKODY_2 S
-          LEFT JOIN (SELECT D.POPRAWKA, COUNT(*) AS ILE FROM KZM_DANE D
-                     WHERE D.DATA = :D_DZIEN
-                     GROUP BY D.POPRAWKA) C ON C.POPRAWKA = S.ID
-          ORDER BY S.ID
-          INTO :K_ID, :N
-      DO
-        INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, :OST_GRW, 300 + :K_ID, :N);
-
-      /* Days under correction 5 add to the column of the event type they name; an event type
-         that is missing or not printed has no column to add to. */
-      FOR SELECT Z.GRW, Z.LPW, C.ILE
-          FROM (SELECT D.S5, COUNT(*) AS ILE FROM KZM_DANE D
-                WHERE D.DATA = :D_DZIEN AND D.S5 > 0
-                GROUP BY D.S5) C
-          JOIN KZM_ZDARZ Z ON Z.ID = C.S5
-          WHERE Z.GRW > 0
-          INTO :Z_GRW, :Z_LPW, :N
-      DO
-        INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, :Z_GRW, :Z_LPW, :N);
-
-      /* Water rations of soldiers and of civilians. */
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 200, 201, :W_WOJ);
-      INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 200, 202, :W_CYW);
-
-      D_DZIEN = D_DZIEN + 1;
+      N_LPW = NULL;
+      IF (C1 = ID020 AND C2 = 60) THEN N_LPW = 101;
+      ELSE IF (C1 = ID020 AND C2 = 100) THEN N_LPW = 102;
+      ELSE IF (C1 = ID020 AND C2 = 200) THEN N_LPW = 103;
+      ELSE IF (C1 = ID030 AND C2 = 60) THEN N_LPW = 104;
+      ELSE IF (C1 = ID030 AND C2 = 100) THEN N_LPW = 105;
+      IF (N_LPW IS NOT NULL) THEN
+        INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, :N_LPW, :N);
+      IF (C3 = 70) THEN
+        INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 106, :N);
+      ELSE IF (C3 = 150) THEN
+        INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, 3, 107, :N);
+      IF (C4 IS NOT NULL) THEN
+        INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, :OST_GRW, 300 + :C4, :N);
+      IF (C5 IS NOT NULL) THEN
+        INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE) VALUES (:NR, :C5, :C6, :N);
+      IF (G_RWODA = 1) THEN
+        INSERT INTO KZM_RP00 (NR, GRW, LPW, ILE)
+        VALUES (:NR, 200, IIF(:G_WOJ = 1, 201, 202), :N);
     END
 
     /* The month's dog rations, 0 when it has none. */
