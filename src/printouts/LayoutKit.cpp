@@ -175,4 +175,20 @@ void CarryOver::makeBands(Band& after, Band& head) {
     };
 }
 
+void ListPages::attach(Band& head, Band& pageHeader) {
+    head.newPageBefore = true;
+    head.beforePrint = [this] {
+        started_ = listStarting_ = true;
+        ++list_;
+        carry.reset();
+        return true;
+    };
+    head.afterPrint = [this](bool) { listStarting_ = false; };
+    pageHeader.beforePrint = [this] { return continuation(); };
+}
+
+QString UnitLine(int number, const QString& name) {
+    return QStringLiteral("%1 ").arg(number, 2, 10, QLatin1Char('0')) + name;
+}
+
 } // namespace kzm::printouts

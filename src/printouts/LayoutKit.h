@@ -94,4 +94,27 @@ private:
     bool carried_ = false;
 };
 
+// The lists of a payout or drinks report: each list starts on a new page with its own head;
+// the page header (the captions, the carry-over) prints only on the further pages of a list.
+class ListPages {
+public:
+    ListPages(report::Report& r, Tenths carryBelow) : carry(r, carryBelow) {}
+
+    // The list's head band and the report's page header.
+    void attach(Band& head, Band& pageHeader);
+    int number() const { return list_; }
+    // A further page of a list, not its first.
+    bool continuation() const { return started_ && !listStarting_; }
+
+    CarryOver carry;
+
+private:
+    int list_ = 0;
+    bool started_ = false;
+    bool listStarting_ = false;
+};
+
+// "10 Kompania": the unit's number as two digits and its name.
+QString UnitLine(int number, const QString& name);
+
 } // namespace kzm::printouts

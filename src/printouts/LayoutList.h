@@ -24,10 +24,7 @@ public:
     explicit TQRP02_3(const PreparedReport& data, bool corrections = false);
 
 private:
-    CarryOver carry_;
-    int list_ = 0;
-    bool started_ = false;
-    bool listStarting_ = false;
+    ListPages lists_;
 };
 
 class TQRP11 : public TQRP02_3 {
@@ -41,10 +38,7 @@ public:
     explicit TQRP03(const PreparedReport& data);
 
 private:
-    CarryOver carry_;
-    int list_ = 0;
-    bool started_ = false;
-    bool listStarting_ = false;
+    ListPages lists_;
 };
 
 // The detailed list (04), landscape: a line per person and per count of a unit, a column a day.

@@ -109,7 +109,7 @@ void Captions(Band& band) {
 } // namespace
 
 TQRP02_3::TQRP02_3(const PreparedReport& data, bool corrections)
-    : Layout(data), carry_(report, 400) {
+    : Layout(data), lists_(report, 400) {
     report::Report& r = report;
     r.title = corrections ? QStringLiteral("Korekty należności")
                           : QStringLiteral("Wykaz należności do wypłaty");
@@ -138,14 +138,13 @@ TQRP02_3::TQRP02_3(const PreparedReport& data, bool corrections)
     report::Aggregate& listTotal = r.sum(QStringLiteral("KWOTA"), &signatures);
     report::Aggregate& allTotal = r.sum(QStringLiteral("KWOTA"));
     for (int c = 0; c < 5; ++c) {
-        carry_.add(*listSums[size_t(c)].days, DaysBox(c), QStringLiteral("0"));
-        carry_.add(*listSums[size_t(c)].amount, AmountBox(c), QStringLiteral("0.00"));
+        lists_.carry.add(*listSums[size_t(c)].days, DaysBox(c), QStringLiteral("0"));
+        lists_.carry.add(*listSums[size_t(c)].amount, AmountBox(c), QStringLiteral("0.00"));
     }
-    carry_.add(listTotal, TotalBox(), QStringLiteral("0.00"));
+    lists_.carry.add(listTotal, TotalBox(), QStringLiteral("0.00"));
 
     // The head of a list, on its first page only.
     Band& head = list.header;
-    head.newPageBefore = true;
     head.height = 8 * Line;
     ApprovalBox(head, 0);
     head.addExpression(QStringLiteral("data"), QRect(width - 700, 0, 700, Line),
@@ -156,7 +155,9 @@ TQRP02_3::TQRP02_3(const PreparedReport& data, bool corrections)
         .alignment = Qt::AlignRight | Qt::AlignVCenter;
     head.addExpression(
             QStringLiteral("wykaz"), QRect(0, 4 * Line + 20, width, Line + 10),
-            [this] { return QStringLiteral("WYKAZ NR %1/%2").arg(list_).arg(data_.lists); })
+            [this] {
+                return QStringLiteral("WYKAZ NR %1/%2").arg(lists_.number()).arg(data_.lists);
+            })
         .font = Font(11, true);
     head.label(QStringLiteral("wykaz"))->alignment = Qt::AlignCenter;
     const Period p = data.period;
@@ -178,29 +179,21 @@ TQRP02_3::TQRP02_3(const PreparedReport& data, bool corrections)
     report::Label& unit = head.addExpression(
         QStringLiteral("jednostka"), QRect(0, 6 * Line + 40, width, Line), [this, &r] {
             const fb::Value n = r.value(QStringLiteral("NUMER"));
-            return QStringLiteral("%1 ").arg(n.toInt(), 2, 10, QLatin1Char('0')) +
-                   data_.unitNames.value(n.toInt());
+            return UnitLine(n.toInt(), data_.unitNames.value(n.toInt()));
         });
     unit.font = Font(9, true);
     unit.alignment = Qt::AlignCenter;
-    head.beforePrint = [this] {
-        started_ = listStarting_ = true;
-        ++list_;
-        carry_.reset();
-        return true;
-    };
-    head.afterPrint = [this](bool) { listStarting_ = false; };
+    lists_.attach(head, r.pageHeader());
     Captions(head.addChild(QStringLiteral("naglowki")));
 
     // The captions again at the head of every further page of a list, with the carry-over.
     Band& page = r.pageHeader();
     Captions(page);
-    page.beforePrint = [this] { return started_ && !listStarting_; };
     Band& carried = page.addChild(QStringLiteral("zPrzeniesienia"));
     Band& detail = r.detail();
     Band& amounts = detail.addChild(QStringLiteral("kwoty"));
     Band& toCarry = detail.addChild(QStringLiteral("doPrzeniesienia"));
-    carry_.makeBands(toCarry, carried);
+    lists_.carry.makeBands(toCarry, carried);
 
     // Two lines a person: who, then the days, rates and amounts.
     detail.height = Line;
@@ -209,7 +202,7 @@ TQRP02_3::TQRP02_3(const PreparedReport& data, bool corrections)
                        [&lp] { return QString::number(lp.count()); })
         .alignment = Qt::AlignRight | Qt::AlignVCenter;
     FieldsOf(detail, IdentityColumns());
-    detail.afterPrint = [this](bool) { carry_.check(); };
+    detail.afterPrint = [this](bool) { lists_.carry.check(); };
     amounts.height = Line + 10;
     const auto field = [&](const QString& name, const QRect& box, const QString& mask) {
         report::Label& l = Right(amounts.addLabel(name, box));

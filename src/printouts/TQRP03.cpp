@@ -45,7 +45,7 @@ QString Field(const char* stem, int d) {
 
 } // namespace
 
-TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
+TQRP03::TQRP03(const PreparedReport& data) : Layout(data), lists_(report, 200) {
     report::Report& r = report;
     r.title = QStringLiteral("Miesięczne rozliczenie napojów");
     // Four drinks, and the fifth when some of it was given out.
@@ -72,18 +72,18 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
         }
     }
     for (int d = 0; d < drinks; ++d) {
-        carry_.add(*listSums[size_t(2 * d)], BottlesBox(d), QStringLiteral("0"));
-        carry_.add(*listSums[size_t(2 * d + 1)], LitresBox(d), QStringLiteral("0.00"));
+        lists_.carry.add(*listSums[size_t(2 * d)], BottlesBox(d), QStringLiteral("0"));
+        lists_.carry.add(*listSums[size_t(2 * d + 1)], LitresBox(d), QStringLiteral("0.00"));
     }
 
     const auto listNumber = [this] {
         return data_.options.unit == -1
-                   ? QStringLiteral("ROZDZIELNIK NR %1/%2").arg(list_).arg(data_.lists)
+                   ? QStringLiteral("ROZDZIELNIK NR %1/%2").arg(lists_.number()).arg(data_.lists)
                    : QStringLiteral("ROZDZIELNIK NR ....");
     };
     const auto unitLine = [this, &r] {
         const int n = r.value(QStringLiteral("NUMER")).toInt();
-        return QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0')) + data_.unitNames.value(n);
+        return UnitLine(n, data_.unitNames.value(n));
     };
     const auto captions = [&](Band& band) {
         band.height = 4 * Line + 20;
@@ -137,7 +137,6 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
 
     // The head of a list on its first page.
     Band& head = list.header;
-    head.newPageBefore = true;
     head.height = 8 * Line;
     ApprovalBox(head, 0);
     head.addLabel(QStringLiteral("data"), QRect(width - 700, 0, 700, Line),
@@ -154,13 +153,7 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
                                              QRect(0, 6 * Line + 40, width, Line), unitLine);
     unit.font = Font(9, true);
     unit.alignment = Qt::AlignCenter;
-    head.beforePrint = [this] {
-        started_ = listStarting_ = true;
-        ++list_;
-        carry_.reset();
-        return true;
-    };
-    head.afterPrint = [this](bool) { listStarting_ = false; };
+    lists_.attach(head, r.pageHeader());
     captions(head.addChild(QStringLiteral("naglowki")));
 
     // Further pages of a list: one line of the list's number, title and unit, the captions and
@@ -173,17 +166,12 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
                                                          title + QStringLiteral("   ") + unitLine();
                                               });
     again.font = Font(points);
-    page.beforePrint = [this, &again] {
-        if (!started_ || listStarting_)
-            return false;
-        return true;
-    };
     Band& pageCaptions = page.addChild(QStringLiteral("naglowkiCd"));
     captions(pageCaptions);
-    pageCaptions.beforePrint = page.beforePrint;
+    pageCaptions.beforePrint = [this] { return lists_.continuation(); };
     Band& carried = pageCaptions.addChild(QStringLiteral("zPrzeniesienia"));
     Band& toCarry = r.detail().addChild(QStringLiteral("doPrzeniesienia"));
-    carry_.makeBands(toCarry, carried);
+    lists_.carry.makeBands(toCarry, carried);
 
     Band& detail = r.detail();
     detail.height = Line + 10;
@@ -204,7 +192,7 @@ TQRP03::TQRP03(const PreparedReport& data) : Layout(data), carry_(report, 200) {
         }
     }
     detail.addLine(QRect(0, Line + 5, width, 0));
-    detail.afterPrint = [this](bool) { carry_.check(); };
+    detail.afterPrint = [this](bool) { lists_.carry.check(); };
 
     const auto sums = [&](Band& band, const QString& caption,
                           const std::vector<report::Aggregate*>& s) {

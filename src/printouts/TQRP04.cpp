@@ -43,8 +43,8 @@ TQRP04::TQRP04(const PreparedReport& data) : Layout(data) {
                            const qint64 n = r.value(QStringLiteral("NUMER")).toInt64();
                            if (n >= 1000000)
                                return QStringLiteral("PSY");
-                           return QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0')) +
-                                  data_.unitNames.value(static_cast<int>(n));
+                           return UnitLine(static_cast<int>(n),
+                                           data_.unitNames.value(static_cast<int>(n)));
                        })
         .font = Font(9, true);
     const auto caption = [&](const QString& name, const QRect& box, const QString& text) {

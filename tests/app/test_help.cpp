@@ -71,6 +71,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         {FunctionSlot::Wykazy, "btnZdarz", "fmZdarz"},
         {FunctionSlot::Wykazy, "btnParam", "fmParam"},
         {FunctionSlot::Parametry, nullptr, "fmParam"},
+        {FunctionSlot::Wydruki, nullptr, "fmRap"},
         {FunctionSlot::Rejestrator, nullptr, "fmTQ200"},
     };
     QSet<QString> pages;
@@ -120,7 +121,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         main->CloseLastForm();
         settle();
     }
-    EXPECT_EQ(pages.size(), 11) << "each window its own page";
+    EXPECT_EQ(pages.size(), 12) << "each window its own page";
     EXPECT_FALSE(s.HelpPage(TfmLog::helpContextNumber).isEmpty()) << "the login's page";
 }
 

@@ -53,7 +53,7 @@ void Row(QVBoxLayout* column, const QString& caption, QWidget* field) {
 } // namespace
 
 TfmRap::TfmRap(WindowHost& host)
-    : FunctionWindow(host, QStringLiteral("TfmRap"), QStringLiteral("Wydruki")),
+    : FunctionWindow(host, QStringLiteral("fmRap"), QStringLiteral("Wydruki")),
       units_(host.ctx().dm) {
     setHelpContext(40);
     auto* all = new QVBoxLayout(this);
