@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <map>
+#include <memory>
 #include <set>
 
 namespace kzm {
@@ -25,14 +25,64 @@ constexpr int nameWidth = 30;
 // The event type that clears the day's event and meals and keeps only its payouts.
 constexpr int clearingEvent = 162;
 
-// An event type's values as the staging rows carry them.
-struct EventValues {
-    int sn = 0;
-    int ob = 0;
-    int ko = 0;
-    int woda = 0;
-    fb::Value dw;
-    fb::Value dw110;
+// Staging lines in batches: one statement inserts a batch of lines, each with the person's
+// unit on the day as the assignment procedure finds it and the event type's values; the units'
+// numbers and names follow for all lines at once. Through a server a line is thus not a round
+// trip of its own.
+class StagingBatch {
+public:
+    explicit StagingBatch(fb::Transaction& tr) : tr_(tr), full_(tr) {}
+
+    void add(const ImportLine& line) {
+        lines_.push_back(line);
+        if (static_cast<int>(lines_.size()) == size)
+            flush();
+    }
+    void flush() {
+        if (lines_.empty())
+            return;
+        const int n = static_cast<int>(lines_.size());
+        std::unique_ptr<fb::Query> rest;
+        fb::Query* q = &full_;
+        if (n < size) {
+            rest = std::make_unique<fb::Query>(tr_);
+            q = rest.get();
+        }
+        if (q->sql().isEmpty()) {
+            q->setSql(Statement(n));
+            q->prepare();
+        }
+        for (int i = 0; i < n; ++i) {
+            const ImportLine& l = lines_[static_cast<size_t>(i)];
+            q->setParam(3 * i, l.nrOper);
+            q->setParam(3 * i + 1, l.day);
+            q->setParam(3 * i + 2, l.event);
+        }
+        q->execSql();
+        lines_.clear();
+    }
+
+    static constexpr int size = 100;
+
+private:
+    static QString Statement(int lines) {
+        QStringList rows;
+        for (int i = 0; i < lines; ++i)
+            rows << QStringLiteral("select cast(? as integer) N, cast(? as date) D, "
+                                   "cast(? as integer) E from RDB$DATABASE");
+        return QStringLiteral(
+                   "insert into KZM_IMP (DATA, WYB, IDJEDN, NUMER, NR_OPER, IDZDARZ, SN, OB, KO, "
+                   "WODA, STAWKA_DW, STAWKA_DW110) select v.D, 0, coalesce((select p.IDJEDN from "
+                   "PKZM_PRZYDZIAL_1(v.N, v.D) p), -1), -1, v.N, z.ID, coalesce(z.SN, 0), "
+                   "coalesce(z.OB, 0), coalesce(z.KO, 0), coalesce(z.WODA, 0), "
+                   "coalesce(z.STAWKA_DW, 0), coalesce(z.STAWKA_DW110, 0) from (") +
+               rows.join(QStringLiteral(" union all ")) +
+               QStringLiteral(") v join KZM_ZDARZ z on z.ID = v.E");
+    }
+
+    fb::Transaction& tr_;
+    fb::Query full_;
+    std::vector<ImportLine> lines_;
 };
 
 bool WholeNumber(const QString& text, int maxDigits, int* value) {
@@ -198,32 +248,18 @@ bool PlanImport::stage(const QStringList& lines, ImportRead& r, WorkProgress& pr
     fb::TransactionGuard guard(tr);
 
     // The event types, once for the whole file.
-    std::map<int, EventValues> events;
+    std::set<int> events;
     {
         fb::Query q(tr);
-        q.setSql(QStringLiteral("select ID, coalesce(SN, 0), coalesce(OB, 0), coalesce(KO, 0), "
-                                "coalesce(WODA, 0), coalesce(STAWKA_DW, 0), "
-                                "coalesce(STAWKA_DW110, 0) from KZM_ZDARZ"));
+        q.setSql(QStringLiteral("select ID from KZM_ZDARZ"));
         for (q.open(); !q.eof(); q.next())
-            events[q.field(0).asInteger()] = {q.field(1).asInteger(), q.field(2).asInteger(),
-                                              q.field(3).asInteger(), q.field(4).asInteger(),
-                                              q.field(5).value(),     q.field(6).value()};
+            events.insert(q.field(0).asInteger());
         q.close();
     }
 
     tr.executeImmediate(QStringLiteral("delete from KZM_IMP"));
-    // Each line with the person's unit on the day, as the assignment procedure finds it; the
-    // unit's number and name follow for all lines at once below.
-    fb::Query ins(tr);
-    ins.setSql(QStringLiteral(
-        "insert into KZM_IMP (DATA, WYB, IDJEDN, NUMER, NR_OPER, IDZDARZ, SN, OB, KO, WODA, "
-        "STAWKA_DW, STAWKA_DW110) select cast(:data as date), 0, coalesce(p.IDJEDN, -1), -1, "
-        "cast(:nr as integer), cast(:zdarz as integer), cast(:sn as integer), "
-        "cast(:ob as integer), cast(:ko as integer), cast(:woda as integer), "
-        "cast(:dw as numeric(6,2)), cast(:dw110 as numeric(6,2)) "
-        "from PKZM_PRZYDZIAL_1(:nr, :data) p"));
-    ins.prepare();
-
+    // The good lines go in batches, each one statement: a round trip for many lines.
+    StagingBatch batch(tr);
     const int total = static_cast<int>(lines.size()) - 1;
     progress.progress(0, total);
     for (int i = 1; i < lines.size(); ++i) {
@@ -238,26 +274,15 @@ bool PlanImport::stage(const QStringList& lines, ImportRead& r, WorkProgress& pr
             r.refused.push_back({i + 1, text, why});
             continue;
         }
-        const auto event = events.find(line->event);
-        if (event == events.end()) {
+        if (!events.count(line->event)) {
             r.refused.push_back(
                 {i + 1, text, QStringLiteral("nie ma zdarzenia o kodzie %1").arg(line->event)});
             continue;
         }
-        const EventValues& v = event->second;
-        ins.setParam(QStringLiteral("data"), line->day);
-        ins.setParam(QStringLiteral("nr"), line->nrOper);
-        ins.setParam(QStringLiteral("zdarz"), line->event);
-        ins.setParam(QStringLiteral("sn"), v.sn);
-        ins.setParam(QStringLiteral("ob"), v.ob);
-        ins.setParam(QStringLiteral("ko"), v.ko);
-        ins.setParam(QStringLiteral("woda"), v.woda);
-        ins.setParam(QStringLiteral("dw"), v.dw);
-        ins.setParam(QStringLiteral("dw110"), v.dw110);
-        ins.execSql();
+        batch.add(*line);
         ++r.staged;
     }
-    ins.close();
+    batch.flush();
     progress.progress(total, total);
 
     // The units' numbers and names; a unit that is not in the units table is not known.
@@ -342,10 +367,13 @@ ImportApplied PlanImport::apply(const QDate& day, const std::vector<int>& units,
     int unit = -1;
     try {
         fb::TransactionGuard guard(tr);
+        // The day's staged rows at once, unit by unit: the staging table has no index, so one
+        // pass a day instead of one a unit.
         fb::Query staged(tr);
         staged.setSql(QStringLiteral(
-            "select NR_OPER, IDZDARZ, SN, OB, KO, WODA, STAWKA_DW, STAWKA_DW110 from KZM_IMP "
-            "where IDJEDN = :idjedn and DATA = :data"));
+            "select IDJEDN, NR_OPER, IDZDARZ, SN, OB, KO, WODA, STAWKA_DW, STAWKA_DW110, WYB "
+            "from KZM_IMP where DATA = :data and IDJEDN > 0 order by IDJEDN"));
+        staged.setParam(QStringLiteral("data"), day);
         fb::Query upd(tr);
         upd.setSql(QStringLiteral(
             "update KZM_DANE set IDZDARZ = :zdarz, SN = :sn, OB = :ob, KO = :ko, WODA = :woda, "
@@ -353,37 +381,40 @@ ImportApplied PlanImport::apply(const QDate& day, const std::vector<int>& units,
             "where NR_OPER = :nr and DATA = :data"));
         upd.prepare();
         progress.step(QStringLiteral("Import dnia ") + DayText(day));
-        int done = 0;
-        for (int u : chosen) {
-            unit = u;
-            staged.setParam(QStringLiteral("idjedn"), u);
-            staged.setParam(QStringLiteral("data"), day);
-            for (staged.open(); !staged.eof(); staged.next()) {
-                const int event = staged.field(1).asInteger();
-                const bool clears = event == clearingEvent;
-                upd.setParam(QStringLiteral("nr"), staged.field(0).asInteger());
-                upd.setParam(QStringLiteral("data"), day);
-                upd.setParam(QStringLiteral("zdarz"), clears ? 0 : event);
-                upd.setParam(QStringLiteral("sn"), clears ? 0 : staged.field(2).asInteger());
-                upd.setParam(QStringLiteral("ob"), clears ? 0 : staged.field(3).asInteger());
-                upd.setParam(QStringLiteral("ko"), clears ? 0 : staged.field(4).asInteger());
-                upd.setParam(QStringLiteral("woda"), clears ? 0 : staged.field(5).asInteger());
-                upd.setParam(QStringLiteral("rwoda"), staged.field(5).asInteger());
-                upd.setParam(QStringLiteral("dw"), staged.field(6).value());
-                upd.setParam(QStringLiteral("dw110"), staged.field(7).value());
-                upd.execSql();
-                if (upd.rowsAffected() > 0)
-                    a.rows += static_cast<int>(upd.rowsAffected());
-                else
-                    ++a.noPlanRow;
-            }
-            staged.close();
-            ++a.units;
-            progress.progress(++done, static_cast<int>(chosen.size()));
+        const std::set<int> wanted(chosen.begin(), chosen.end());
+        std::set<int> applied;
+        bool marked = false;
+        for (staged.open(); !staged.eof(); staged.next()) {
+            unit = staged.field(0).asInteger();
+            marked = marked || staged.field(9).asInteger() != 0;
+            if (!wanted.count(unit))
+                continue;
+            if (applied.insert(unit).second)
+                progress.progress(static_cast<int>(applied.size()),
+                                  static_cast<int>(wanted.size()));
+            const int event = staged.field(2).asInteger();
+            const bool clears = event == clearingEvent;
+            upd.setParam(QStringLiteral("nr"), staged.field(1).asInteger());
+            upd.setParam(QStringLiteral("data"), day);
+            upd.setParam(QStringLiteral("zdarz"), clears ? 0 : event);
+            upd.setParam(QStringLiteral("sn"), clears ? 0 : staged.field(3).asInteger());
+            upd.setParam(QStringLiteral("ob"), clears ? 0 : staged.field(4).asInteger());
+            upd.setParam(QStringLiteral("ko"), clears ? 0 : staged.field(5).asInteger());
+            upd.setParam(QStringLiteral("woda"), clears ? 0 : staged.field(6).asInteger());
+            upd.setParam(QStringLiteral("rwoda"), staged.field(6).asInteger());
+            upd.setParam(QStringLiteral("dw"), staged.field(7).value());
+            upd.setParam(QStringLiteral("dw110"), staged.field(8).value());
+            upd.execSql();
+            if (upd.rowsAffected() > 0)
+                a.rows += static_cast<int>(upd.rowsAffected());
+            else
+                ++a.noPlanRow;
         }
+        staged.close();
         upd.close();
-        tr.executeImmediate(QStringLiteral("update KZM_IMP set WYB = 0 where DATA = ") +
-                            SqlDate(day));
+        a.units = static_cast<int>(applied.size());
+        tr.executeImmediate(
+            QStringLiteral("update KZM_IMP set WYB = 0 where WYB <> 0 and DATA = ") + SqlDate(day));
         guard.commit();
     } catch (const fb::Error& e) {
         QString unitName = QString::number(unit);

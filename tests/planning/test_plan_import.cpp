@@ -216,12 +216,24 @@ TEST_F(PlanImportTest, AWindows1250FileKeepsItsPolishLetters) {
     EXPECT_EQ(r.refused[0].text, QStringLiteral("ĄĘŚĆ;01.03.2025;1"));
 }
 
-TEST_F(PlanImportTest, ManyRefusedLinesAreWrittenToAFileAndTwentyListed) {
-    QStringList lines{"h", Line(101, "01.03.2025", lunch)};
-    for (int i = 0; i < 25; ++i)
-        lines << QStringLiteral("zła linia %1").arg(i);
+TEST_F(PlanImportTest, ALongFileIsStagedWholeAndManyRefusedLinesAreWrittenToAFile) {
+    // Good lines over several batches of the staging, bad ones among them.
+    QStringList lines{"h"};
+    const QDate first = D("01.03.2025");
+    for (int day = 0; day < 60; ++day) {
+        const QString d = first.addDays(day).toString("dd.MM.yyyy");
+        for (int nr : {101, 102, 123, 104})
+            lines << QStringLiteral("%1;%2;%3").arg(nr).arg(d).arg(day % 2 ? lunch : allDay);
+        if (day % 2 == 0 && day < 50)
+            lines << QStringLiteral("zła linia %1").arg(day / 2);
+    }
     const ImportRead r = import.read(File(lines));
-    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.staged, 240);
+    EXPECT_EQ(Rows("select IDJEDN, count(*), count(distinct DATA), sum(OB), sum(SN) from KZM_IMP "
+                   "group by 1 order by 1"),
+              QStringList({QStringLiteral("%1|120|60|120|60").arg(unit1),
+                           QStringLiteral("%1|120|60|120|60").arg(unit2)}));
     EXPECT_EQ(r.refused.size(), 25u);
     ASSERT_FALSE(r.refusedFile.isEmpty());
     const QStringList message = r.message();

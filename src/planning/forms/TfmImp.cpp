@@ -208,7 +208,10 @@ void TfmImp::storeFileName(const QString& name) {
 }
 
 void TfmImp::btnFileClick() {
-    storeFileName(ctx().fmSF().SelectFile(ctx().s.programDir));
+    // A cancelled choice keeps the file named before.
+    const QString chosen = ctx().fmSF().SelectFile(ctx().s.programDir);
+    if (!chosen.isEmpty())
+        storeFileName(chosen);
 }
 
 void TfmImp::say(const QStringList& lines) {
