@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -25,23 +27,27 @@ constexpr int nameWidth = 30;
 // The event type that clears the day's event and meals and keeps only its payouts.
 constexpr int clearingEvent = 162;
 
-// Staging lines in batches: one statement inserts a batch of lines, each with the person's
-// unit on the day as the assignment procedure finds it and the event type's values; the units'
-// numbers and names follow for all lines at once. Through a server a line is thus not a round
-// trip of its own.
-class StagingBatch {
+// Rows of values that go to the server as the derived table V of one statement, a batch of
+// rows a round trip instead of a statement a row. The columns are named with their types
+// ("N integer"); the statement is made from the derived table's text.
+class RowBatch {
 public:
-    explicit StagingBatch(fb::Transaction& tr) : tr_(tr), full_(tr) {}
+    using Row = std::vector<fb::Value>;
+    RowBatch(fb::Transaction& tr, QStringList columns,
+             std::function<QString(const QString& rows)> statement)
+        : tr_(tr), full_(tr), columns_(std::move(columns)), statement_(std::move(statement)) {}
 
-    void add(const ImportLine& line) {
-        lines_.push_back(line);
-        if (static_cast<int>(lines_.size()) == size)
+    // Adds a row; a full batch goes at once.
+    void add(Row row) {
+        rows_.push_back(std::move(row));
+        if (static_cast<int>(rows_.size()) == size)
             flush();
     }
-    void flush() {
-        if (lines_.empty())
-            return;
-        const int n = static_cast<int>(lines_.size());
+    // Sends the rows waiting; the rows the statements affected so far.
+    long flush() {
+        if (rows_.empty())
+            return affected_;
+        const int n = static_cast<int>(rows_.size());
         std::unique_ptr<fb::Query> rest;
         fb::Query* q = &full_;
         if (n < size) {
@@ -49,40 +55,41 @@ public:
             q = rest.get();
         }
         if (q->sql().isEmpty()) {
-            q->setSql(Statement(n));
+            q->setSql(statement_(Rows(n)));
             q->prepare();
         }
-        for (int i = 0; i < n; ++i) {
-            const ImportLine& l = lines_[static_cast<size_t>(i)];
-            q->setParam(3 * i, l.nrOper);
-            q->setParam(3 * i + 1, l.day);
-            q->setParam(3 * i + 2, l.event);
-        }
+        int param = 0;
+        for (const Row& row : rows_)
+            for (const fb::Value& v : row)
+                q->setParam(param++, v);
         q->execSql();
-        lines_.clear();
+        affected_ += q->rowsAffected();
+        rows_.clear();
+        return affected_;
     }
 
     static constexpr int size = 100;
 
 private:
-    static QString Statement(int lines) {
+    QString Rows(int n) const {
+        QStringList casts;
+        for (const QString& c : columns_)
+            casts << QStringLiteral("cast(? as %1) %2")
+                         .arg(c.section(u' ', 1), c.section(u' ', 0, 0));
+        const QString row = QStringLiteral("select ") + casts.join(QStringLiteral(", ")) +
+                            QStringLiteral(" from RDB$DATABASE");
         QStringList rows;
-        for (int i = 0; i < lines; ++i)
-            rows << QStringLiteral("select cast(? as integer) N, cast(? as date) D, "
-                                   "cast(? as integer) E from RDB$DATABASE");
-        return QStringLiteral(
-                   "insert into KZM_IMP (DATA, WYB, IDJEDN, NUMER, NR_OPER, IDZDARZ, SN, OB, KO, "
-                   "WODA, STAWKA_DW, STAWKA_DW110) select v.D, 0, coalesce((select p.IDJEDN from "
-                   "PKZM_PRZYDZIAL_1(v.N, v.D) p), -1), -1, v.N, z.ID, coalesce(z.SN, 0), "
-                   "coalesce(z.OB, 0), coalesce(z.KO, 0), coalesce(z.WODA, 0), "
-                   "coalesce(z.STAWKA_DW, 0), coalesce(z.STAWKA_DW110, 0) from (") +
-               rows.join(QStringLiteral(" union all ")) +
-               QStringLiteral(") v join KZM_ZDARZ z on z.ID = v.E");
+        for (int i = 0; i < n; ++i)
+            rows << row;
+        return u'(' + rows.join(QStringLiteral(" union all ")) + QStringLiteral(") V");
     }
 
     fb::Transaction& tr_;
     fb::Query full_;
-    std::vector<ImportLine> lines_;
+    QStringList columns_;
+    std::function<QString(const QString&)> statement_;
+    std::vector<Row> rows_;
+    long affected_ = 0;
 };
 
 bool WholeNumber(const QString& text, int maxDigits, int* value) {
@@ -258,8 +265,21 @@ bool PlanImport::stage(const QStringList& lines, ImportRead& r, WorkProgress& pr
     }
 
     tr.executeImmediate(QStringLiteral("delete from KZM_IMP"));
-    // The good lines go in batches, each one statement: a round trip for many lines.
-    StagingBatch batch(tr);
+    // The good lines go in batches, each with the person's unit on the day as the assignment
+    // procedure finds it and the event type's values; the units' numbers and names follow for
+    // all lines at once.
+    RowBatch batch(
+        tr, {QStringLiteral("N integer"), QStringLiteral("D date"), QStringLiteral("E integer")},
+        [](const QString& rows) {
+            return QStringLiteral(
+                       "insert into KZM_IMP (DATA, WYB, IDJEDN, NUMER, NR_OPER, "
+                       "IDZDARZ, SN, OB, KO, WODA, STAWKA_DW, STAWKA_DW110) select "
+                       "V.D, 0, coalesce((select p.IDJEDN from PKZM_PRZYDZIAL_1(V.N, "
+                       "V.D) p), -1), -1, V.N, z.ID, coalesce(z.SN, 0), coalesce(z.OB, "
+                       "0), coalesce(z.KO, 0), coalesce(z.WODA, 0), coalesce(z.STAWKA_DW, "
+                       "0), coalesce(z.STAWKA_DW110, 0) from ") +
+                   rows + QStringLiteral(" join KZM_ZDARZ z on z.ID = V.E");
+        });
     const int total = static_cast<int>(lines.size()) - 1;
     progress.progress(0, total);
     for (int i = 1; i < lines.size(); ++i) {
@@ -279,7 +299,7 @@ bool PlanImport::stage(const QStringList& lines, ImportRead& r, WorkProgress& pr
                 {i + 1, text, QStringLiteral("nie ma zdarzenia o kodzie %1").arg(line->event)});
             continue;
         }
-        batch.add(*line);
+        batch.add({line->nrOper, line->day, line->event});
         ++r.staged;
     }
     batch.flush();
@@ -374,47 +394,69 @@ ImportApplied PlanImport::apply(const QDate& day, const std::vector<int>& units,
             "select IDJEDN, NR_OPER, IDZDARZ, SN, OB, KO, WODA, STAWKA_DW, STAWKA_DW110, WYB "
             "from KZM_IMP where DATA = :data and IDJEDN > 0 order by IDJEDN"));
         staged.setParam(QStringLiteral("data"), day);
-        fb::Query upd(tr);
-        upd.setSql(QStringLiteral(
-            "update KZM_DANE set IDZDARZ = :zdarz, SN = :sn, OB = :ob, KO = :ko, WODA = :woda, "
-            "STAWKA_DW = :dw, RWODA = :rwoda, RSTAWKA_DW = :dw, STAWKA_DW110 = :dw110 "
-            "where NR_OPER = :nr and DATA = :data"));
-        upd.prepare();
+        // The rows of a unit go in batches, a person once: of a person listed twice on the
+        // day one line holds, as when his lines were entered one after the other.
+        const auto merge = [](const QString& rows) {
+            return QStringLiteral("merge into KZM_DANE d using ") + rows +
+                   QStringLiteral(
+                       " on d.NR_OPER = V.N and d.DATA = V.D when matched then update set "
+                       "IDZDARZ = V.Z, SN = V.SN, OB = V.OB, KO = V.KO, WODA = V.W, "
+                       "STAWKA_DW = V.DW, RWODA = V.RW, RSTAWKA_DW = V.DW, "
+                       "STAWKA_DW110 = V.DW110");
+        };
+        const QStringList columns{
+            QStringLiteral("N integer"),       QStringLiteral("D date"),
+            QStringLiteral("Z integer"),       QStringLiteral("SN integer"),
+            QStringLiteral("OB integer"),      QStringLiteral("KO integer"),
+            QStringLiteral("W integer"),       QStringLiteral("RW integer"),
+            QStringLiteral("DW numeric(6,2)"), QStringLiteral("DW110 numeric(6,2)")};
+        RowBatch batch(tr, columns, merge);
+        std::map<int, RowBatch::Row> persons; // of the unit being read
+        const auto flushUnit = [&] {
+            for (auto& [nr, row] : persons)
+                batch.add(std::move(row));
+            a.noPlanRow += static_cast<int>(persons.size());
+            persons.clear();
+            batch.flush();
+        };
         progress.step(QStringLiteral("Import dnia ") + DayText(day));
         const std::set<int> wanted(chosen.begin(), chosen.end());
         std::set<int> applied;
         bool marked = false;
         for (staged.open(); !staged.eof(); staged.next()) {
-            unit = staged.field(0).asInteger();
             marked = marked || staged.field(9).asInteger() != 0;
-            if (!wanted.count(unit))
+            const int rowUnit = staged.field(0).asInteger();
+            if (!wanted.count(rowUnit))
                 continue;
-            if (applied.insert(unit).second)
+            if (rowUnit != unit) {
+                flushUnit();
+                unit = rowUnit;
+                applied.insert(unit);
                 progress.progress(static_cast<int>(applied.size()),
                                   static_cast<int>(wanted.size()));
+            }
             const int event = staged.field(2).asInteger();
             const bool clears = event == clearingEvent;
-            upd.setParam(QStringLiteral("nr"), staged.field(1).asInteger());
-            upd.setParam(QStringLiteral("data"), day);
-            upd.setParam(QStringLiteral("zdarz"), clears ? 0 : event);
-            upd.setParam(QStringLiteral("sn"), clears ? 0 : staged.field(3).asInteger());
-            upd.setParam(QStringLiteral("ob"), clears ? 0 : staged.field(4).asInteger());
-            upd.setParam(QStringLiteral("ko"), clears ? 0 : staged.field(5).asInteger());
-            upd.setParam(QStringLiteral("woda"), clears ? 0 : staged.field(6).asInteger());
-            upd.setParam(QStringLiteral("rwoda"), staged.field(6).asInteger());
-            upd.setParam(QStringLiteral("dw"), staged.field(7).value());
-            upd.setParam(QStringLiteral("dw110"), staged.field(8).value());
-            upd.execSql();
-            if (upd.rowsAffected() > 0)
-                a.rows += static_cast<int>(upd.rowsAffected());
-            else
-                ++a.noPlanRow;
+            const int woda = staged.field(6).asInteger();
+            persons[staged.field(1).asInteger()] = {staged.field(1).asInteger(),
+                                                    day,
+                                                    clears ? 0 : event,
+                                                    clears ? 0 : staged.field(3).asInteger(),
+                                                    clears ? 0 : staged.field(4).asInteger(),
+                                                    clears ? 0 : staged.field(5).asInteger(),
+                                                    clears ? 0 : woda,
+                                                    woda,
+                                                    staged.field(7).value(),
+                                                    staged.field(8).value()};
         }
+        flushUnit();
         staged.close();
-        upd.close();
+        a.rows = static_cast<int>(batch.flush());
+        a.noPlanRow -= a.rows;
         a.units = static_cast<int>(applied.size());
-        tr.executeImmediate(
-            QStringLiteral("update KZM_IMP set WYB = 0 where WYB <> 0 and DATA = ") + SqlDate(day));
+        if (marked)
+            tr.executeImmediate(QStringLiteral("update KZM_IMP set WYB = 0 where DATA = ") +
+                                SqlDate(day));
         guard.commit();
     } catch (const fb::Error& e) {
         QString unitName = QString::number(unit);

@@ -265,14 +265,20 @@ TEST_F(PlanImportTest, ADatabaseErrorStagesNothingAndKeepsTheLastFile) {
 }
 
 TEST_F(PlanImportTest, ApplyingMakesTheDaysPlanOnceAndEntersTheEventTypes) {
+    // 555 is assigned to the first unit but has no card: the plan has no row for him.
+    Exec(QStringLiteral("insert into KZM_PRZYDZIAL (ID, NR_OPER, IDJEDN, OD_KIEDY, IDSTAWKA) "
+                        "values (9, 555, %1, '01.01.2025', 20)")
+             .arg(unit1));
     const QString file = File({"h", Line(101, "01.03.2025", allDay), Line(102, "01.03.2025", 162),
-                               Line(123, "01.03.2025", paidOut), Line(999, "01.03.2025", lunch)});
+                               Line(555, "01.03.2025", lunch), Line(123, "01.03.2025", paidOut),
+                               Line(999, "01.03.2025", lunch)});
     ASSERT_TRUE(import.read(file).ok());
     // The day has no plan rows yet: every person gets one, whatever the units applied.
     const ImportApplied a = import.apply(D("01.03.2025"), {unit1, -1});
     ASSERT_TRUE(a.ok) << a.error.toStdString();
     EXPECT_EQ(a.units, 1);
     EXPECT_EQ(a.rows, 2);
+    EXPECT_EQ(a.noPlanRow, 1);
     EXPECT_EQ(Int("select count(*) from KZM_DANE where DATA='01.03.2025'"), 4);
     EXPECT_EQ(Int("select count(*) from KZM_DANE"), 4) << "no person has a row of another day";
 
