@@ -6,7 +6,7 @@
 // before, or the file to make it in and keep. The runs go to a copy. Embedded.
 
 #include "BenchDb.h"
-#include "Seed.h"
+#include "BenchSeed.h"
 #include "core/Session.h"
 #include "core/Win1250.h"
 #include "db/Tdm.h"
@@ -123,20 +123,8 @@ int main(int argc, char** argv) {
             return 1;
         if (!keep.isEmpty())
             path = keep;
-        QElapsedTimer t;
-        t.start();
-        fb::Database db;
-        fb::ConnectParams params{path, testdb::user, testdb::password};
-        params.pageBuffers = 200000; // as kzm-seed fills
-        db.connect(params);
-        kzm::seed::Options o;
-        o.persons = 5000;
-        o.units = 40;
-        o.days = 59; // January and February: March has no plan yet
-        o.readingsPerDay = 0;
-        kzm::seed::Seeder(db, o).Run();
-        db.disconnect();
-        print("import_seed", ms(t) / 1000, "s", 0);
+        // January and February: March has no plan yet.
+        print("import_seed", bench::SeedPlans(path, 5000, 59), "s", 0);
     }
     const QString seeded = path;
     path = dir.filePath(QStringLiteral("import.fdb"));
