@@ -179,6 +179,35 @@ TEST_F(ImportWindowTest, AMissingFileIsSaidAndTheStagingStays) {
     EXPECT_EQ(rows(Child<DbGrid>(w, "dbgDni")), QStringList({"03.03.2025", "04.03.2025"}));
 }
 
+TEST_F(ImportWindowTest, AnotherWorkstationsStagingIsNotReadOver) {
+    // Another workstation read a file and has its import open.
+    kzm::Tdm otherDm(s);
+    otherDm.BazaConnect();
+    ASSERT_EQ(s.connectionStatus, Status::connected);
+    PlanImport other(otherDm);
+    const QString path = QDir(home.path()).filePath(QStringLiteral("inny.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("NR;DATA;ZDARZENIE\r\n102;05.03.2025;" + QByteArray::number(canteen.lunch));
+    }
+    ASSERT_TRUE(other.read(path).ok());
+
+    TfmImp* w = open();
+    ASSERT_TRUE(w);
+    Child<QLineEdit>(w, "eFile")->setText(File());
+    const QStringList said = read(w);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("Plik importuje teraz inne stanowisko (wczytany "))
+        << said[0].toStdString();
+    EXPECT_EQ(rows(Child<DbGrid>(w, "dbgDni")), QStringList({"05.03.2025"}))
+        << "the other's staging stays and shows";
+
+    // Once the other is done, this one reads.
+    other.release();
+    EXPECT_EQ(read(w).first(), "Wczytano linii: 6, odrzucono: 1");
+}
+
 TEST_F(ImportWindowTest, ScreenshotAfterAFileWithABadLineAndAPersonWithoutAUnit) {
     const QString folder = qEnvironmentVariable("KZM_SCREENSHOTS");
     if (folder.isEmpty())
