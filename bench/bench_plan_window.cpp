@@ -8,7 +8,7 @@
 // many months are made and refreshed (3). Embedded.
 
 #include "BenchDb.h"
-#include "Seed.h"
+#include "BenchSeed.h"
 #include "core/Literals.h"
 #include "core/Session.h"
 #include "db/Tdm.h"
@@ -211,20 +211,7 @@ int main(int argc, char** argv) {
         path = bench::CopyTemplate(dir, QStringLiteral("year.fdb"));
         if (path.isEmpty())
             return 1;
-        QElapsedTimer t;
-        t.start();
-        fb::Database db;
-        fb::ConnectParams params{path, testdb::user, testdb::password};
-        params.pageBuffers = 200000; // as kzm-seed fills
-        db.connect(params);
-        kzm::seed::Options o;
-        o.persons = 5000;
-        o.units = 40;
-        o.days = 365;
-        o.readingsPerDay = 0;
-        kzm::seed::Seeder(db, o).Run();
-        db.disconnect();
-        print("plan_seed_year", ms(t) / 1000, "s", 0);
+        print("plan_seed_year", bench::SeedPlans(path, 5000, 365), "s", 0);
     }
 
     // The copies that the runs which write go to, made before anything is attached to the

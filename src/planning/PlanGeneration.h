@@ -2,6 +2,7 @@
 
 #include "core/Period.h"
 #include "core/Work.h"
+#include "planning/WorkLock.h"
 
 #include <QString>
 
@@ -16,29 +17,13 @@ namespace kzm {
 // adds a row only for a person who has none that day, but two runs at once do not see each
 // other's uncommitted rows and would both add one, and the day would be paid twice. A run takes
 // the lock before its transaction starts and gives it up after that transaction ended, so the
-// next run starts after the rows of the last one are committed and sees them. The lock is a row
-// of PARAMETRY (made when missing) updated in a transaction of its own that never waits: while
-// another workstation holds it, the update is refused at once and the run tries again.
-class PlanLock {
+// next run starts after the rows of the last one are committed and sees them.
+class PlanLock : public WorkLock {
 public:
     explicit PlanLock(fb::Database& db);
-    ~PlanLock();
-    PlanLock(const PlanLock&) = delete;
-    PlanLock& operator=(const PlanLock&) = delete;
-
-    // One try: true when the lock is now held; false while another workstation holds it.
-    // Other database errors reach the caller.
-    bool tryTake();
-    // Waits for the lock, saying so as a step of the work and pausing between tries; false
-    // when the user stopped the wait.
+    // Waits for the lock, saying PlanWaitText as a step of the work.
     bool take(WorkProgress& progress);
-    void release();
-    bool held() const { return held_; }
-
-private:
-    struct Impl;
-    Impl* d_;
-    bool held_ = false;
+    using WorkLock::take;
 };
 
 // How a run of the plan procedure ended.

@@ -62,6 +62,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
     } windows[] = {
         {FunctionSlot::Dane, nullptr, "fmDane"},
         {FunctionSlot::Dane, "btnPlan", "fmPlan"},
+        {FunctionSlot::Dane, "btnImport", "fmImp"},
         {FunctionSlot::Wykazy, nullptr, "fmWykazy"},
         {FunctionSlot::Wykazy, "btnOsoby", "fmOsoby"},
         {FunctionSlot::Wykazy, "btnJednostki", "fmJednostki"},
@@ -121,7 +122,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         main->CloseLastForm();
         settle();
     }
-    EXPECT_EQ(pages.size(), 12) << "each window its own page";
+    EXPECT_EQ(pages.size(), 13) << "each window its own page";
     EXPECT_FALSE(s.HelpPage(TfmLog::helpContextNumber).isEmpty()) << "the login's page";
 }
 

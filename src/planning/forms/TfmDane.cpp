@@ -1,5 +1,6 @@
 #include "planning/forms/TfmDane.h"
 
+#include "planning/forms/TfmImp.h"
 #include "planning/forms/TfmPlan.h"
 
 namespace kzm {
@@ -27,6 +28,8 @@ TfmDane::TfmDane(WindowHost& host)
     setHelpContext(10);
     setFactory(DaneSlot::Plan,
                [](WindowHost& h, const QString& caption) { return new TfmPlan(h, caption); });
+    setFactory(DaneSlot::Import,
+               [](WindowHost& h, const QString& caption) { return new TfmImp(h, caption); });
 }
 
 } // namespace kzm
