@@ -1,6 +1,9 @@
 #include "planning/forms/TfmDane.h"
 
 #include "planning/forms/TfmPlan.h"
+#include "settlement/forms/TfmPsy.h"
+#include "settlement/forms/TfmWoda.h"
+#include "settlement/forms/Tfma.h"
 
 namespace kzm {
 
@@ -27,6 +30,12 @@ TfmDane::TfmDane(WindowHost& host)
     setHelpContext(10);
     setFactory(DaneSlot::Plan,
                [](WindowHost& h, const QString& caption) { return new TfmPlan(h, caption); });
+    setFactory(DaneSlot::Woda,
+               [](WindowHost& h, const QString& caption) { return new TfmWoda(h, caption); });
+    setFactory(DaneSlot::Psy,
+               [](WindowHost& h, const QString& caption) { return new TfmPsy(h, caption); });
+    setFactory(DaneSlot::Analiza,
+               [](WindowHost& h, const QString& caption) { return new Tfma(h, caption); });
 }
 
 } // namespace kzm
