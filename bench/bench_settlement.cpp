@@ -30,8 +30,9 @@ begin
   values (5, 2, 'BN', 'BEZ NALEZNOSCI', 0, 0, 0, 0, 0, 0);
   insert into KZM_ZDARZ (LPW, GRW, SKROT, NAZWA, STAWKA_DW, STAWKA_DW110, SN, OB, KO, WODA)
   values (1, 3, 'R', 'RWN', 0, 0, 0, 0, 0, 0);
-  /* drinks keyed well above the rate numbers */
+  /* drinks keyed well above the rate numbers, in place of the water the catalogue starts with */
   m = gen_id(G_ID_KZM, 1000);
+  delete from KZM_NAPOJE;
   insert into KZM_NAPOJE (KOD, NAZWA, POJEMNOSC, ROZLPC, WODA) values ('W', 'WODA', 1.5, 0, 1);
   insert into KZM_NAPOJE (KOD, NAZWA, POJEMNOSC, ROZLPC, WODA) values ('A', 'SOK', 1, 1, 0);
   insert into KZM_NAPOJE (KOD, NAZWA, POJEMNOSC, ROZLPC, WODA) values ('B', 'NAPOJ', 0.5, 1, 0);
