@@ -47,6 +47,8 @@ private:
     void openData();
     void openList();
     void showDrinks();
+    // The navigator: the first (-2), previous (-1), next (1) or last (2) row.
+    void moveRow(int move);
     void marksChanged();
     void present(const ListResult& r);
 

@@ -198,6 +198,14 @@ TEST_F(SettlementWindowsTest, TheDrinksPanelFollowsTheRowUntilHidden) {
     grid->setCurrentIndex(grid->model()->index(1, 2));
     settle();
     EXPECT_EQ(drinks->model()->rowCount(), 0) << "102 got nothing";
+    // The navigator moves the row, and the drinks follow.
+    click(w, "btnLast");
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    click(w, "btnFirst");
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(drinks->model()->rowCount(), 3);
+    click(w, "btnNextRow");
+    EXPECT_EQ(grid->currentIndex().row(), 1);
 
     click(w, "BitBtn2");
     EXPECT_EQ(Child<QPushButton>(w, "BitBtn2")->text(), "Pokaż rozliczenia");
