@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "db/Tdm.h"
 #include "fb/Error.h"
+#include "settlement/WorkLock.h"
 
 #include <cmath>
 
@@ -117,17 +118,17 @@ ListResult AnalizaList::openMonth(int month, int year) {
     try {
         BusyCursor busy(s);
         fb::Transaction& tr = writeTransaction();
-        tr.rollbackQuietly();
-        fb::TransactionGuard guard(tr);
-        fb::Query any(tr);
-        any.setSql(QStringLiteral("select first 1 ID from KZM_ANALIZA where DATA=:d"));
-        any.setParam(QStringLiteral("d"), date_);
-        any.open();
-        const bool opened = !any.isEmpty();
-        any.close();
-        if (!opened)
-            runOpen(tr);
-        guard.commit();
+        // Whoever opens the month second waits for the first and then finds its lines.
+        RunLocked(tr, QStringLiteral("ANALIZA"), [&] {
+            fb::Query any(tr);
+            any.setSql(QStringLiteral("select first 1 ID from KZM_ANALIZA where DATA=:d"));
+            any.setParam(QStringLiteral("d"), date_);
+            any.open();
+            const bool opened = !any.isEmpty();
+            any.close();
+            if (!opened)
+                runOpen(tr);
+        });
     } catch (const fb::Error& e) {
         s.WriteHist(QStringLiteral("PKZM_OPEN_ANALIZA ") + e.text());
         openList(date_);
@@ -151,10 +152,7 @@ ListResult AnalizaList::refreshMonth() {
     try {
         BusyCursor busy(s);
         fb::Transaction& tr = writeTransaction();
-        tr.rollbackQuietly();
-        fb::TransactionGuard guard(tr);
-        runOpen(tr);
-        guard.commit();
+        RunLocked(tr, QStringLiteral("ANALIZA"), [&] { runOpen(tr); });
     } catch (const fb::Error& e) {
         s.WriteHist(QStringLiteral("PKZM_OPEN_ANALIZA ") + e.text());
         openList(date_);

@@ -3,27 +3,13 @@
 #include "core/Literals.h"
 #include "db/Tdm.h"
 #include "fb/Error.h"
+#include "settlement/WorkLock.h"
 
 namespace kzm {
 
-namespace {
-
-const QString lockWhere =
-    QStringLiteral(" where LOKALIZACJA='GLOBAL' and SEKCJA='BLOKADY' and NAZWA='PSY'");
-
-bool IsConflict(const fb::Error& e) {
-    return e.has(fb::isc::lock_conflict) || e.has(fb::isc::update_conflict) ||
-           e.has(fb::isc::deadlock);
-}
-
-} // namespace
-
 PsyList::PsyList(Tdm& dm)
     : dm_(dm), period_(MonthOf(QDate::currentDate())), readTr_(dm.IBBaza), writeTr_(dm.IBBaza),
-      q_(readTr_) {
-    // Waits for another workstation making days and then sees the days it made.
-    writeTr_.setOptions({.readCommitted = true, .wait = true});
-}
+      q_(readTr_) {}
 
 PsyList::~PsyList() {
     close();
@@ -36,32 +22,7 @@ void PsyList::makeDays() {
         QStringLiteral("; while (d <= ") + SqlDate(last) +
         QStringLiteral(") do begin if (not exists(select 1 from KZM_PSY where DATA = :d)) then "
                        "insert into KZM_PSY (DATA, ILOSC) values (:d, 0); d = d + 1; end end");
-    // The lock row is made once; of two first refreshes one makes it.
-    for (int attempt = 0;; ++attempt) {
-        try {
-            fb::TransactionGuard guard(writeTr_);
-            fb::Query lock(writeTr_);
-            lock.setSql(QStringLiteral("update PARAMETRY set PINTEGER=CURRENT_CONNECTION") +
-                        lockWhere);
-            lock.execSql();
-            if (lock.rowsAffected() == 0) {
-                lock.close();
-                writeTr_.executeImmediate(QStringLiteral(
-                    "insert into PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PINTEGER) values "
-                    "('GLOBAL', 'BLOKADY', 'PSY', CURRENT_CONNECTION)"));
-            }
-            lock.close();
-            writeTr_.executeImmediate(days);
-            guard.commit();
-            return;
-        } catch (const fb::Error& e) {
-            // Another workstation held the lock and has finished: the next try sees its days.
-            const bool again =
-                IsConflict(e) || e.has(fb::isc::unique_key) || e.has(fb::isc::no_dup);
-            if (!again || attempt >= 20)
-                throw;
-        }
-    }
+    RunLocked(writeTr_, QStringLiteral("PSY"), [&] { writeTr_.executeImmediate(days); });
 }
 
 QString PsyList::refresh() {

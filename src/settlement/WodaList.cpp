@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "db/Tdm.h"
 #include "fb/Error.h"
+#include "settlement/WorkLock.h"
 
 namespace kzm {
 
@@ -118,20 +119,22 @@ QString WodaList::create(int wskDel, WorkProgress& progress) {
     Session& s = dm().session();
     BusyCursor busy(s);
     fb::Transaction& tr = writeTransaction();
-    tr.rollbackQuietly();
-    QString procedure = QStringLiteral("PKZM_INIT_CENY_NAP");
+    QString procedure;
     try {
-        fb::TransactionGuard guard(tr);
-        progress.step(QStringLiteral("Ustalanie cen napojów"));
-        progress.progress(0, 2);
-        runPrices(tr);
-        procedure = QStringLiteral("PKZM_OPEN_WODA_1");
-        progress.step(QStringLiteral("Tworzenie rozliczenia napojów"));
-        progress.progress(1, 2);
-        runOpen(tr, wskDel);
-        guard.commit();
+        RunLocked(tr, QStringLiteral("WODA"), [&] {
+            procedure = QStringLiteral("PKZM_INIT_CENY_NAP");
+            progress.step(QStringLiteral("Ustalanie cen napojów"));
+            progress.progress(0, 2);
+            runPrices(tr);
+            procedure = QStringLiteral("PKZM_OPEN_WODA_1");
+            progress.step(QStringLiteral("Tworzenie rozliczenia napojów"));
+            progress.progress(1, 2);
+            runOpen(tr, wskDel);
+        });
         progress.progress(2, 2);
     } catch (const fb::Error& e) {
+        if (procedure.isEmpty())
+            procedure = QStringLiteral("PKZM_INIT_CENY_NAP");
         s.WriteHist(procedure + u' ' + e.text());
         return procedure;
     }
@@ -156,41 +159,43 @@ ListResult WodaList::settle(WorkProgress& progress) {
     Session& s = dm().session();
     BusyCursor busy(s);
     fb::Transaction& tr = writeTransaction();
-    tr.rollbackQuietly();
-    QString procedure = QStringLiteral("PKZM_INIT_CENY_NAP");
+    QString procedure;
     try {
-        fb::TransactionGuard guard(tr);
-        progress.step(QStringLiteral("Rozliczenie napojów"));
-        runPrices(tr);
-        procedure = QStringLiteral("PKZM_INIT_WODA0_1");
-        fb::Query row(tr);
-        row.setSql(QStringLiteral("select STP, NR_OPER from KZM_RWODA where ID=:id"));
-        fb::Query q(tr);
-        q.setSql(QStringLiteral("execute procedure PKZM_INIT_WODA0_1 :Wska, :mStp, :IdWoda, "
-                                ":Nr_oper, :Dstp, :Dtp, :Dtk"));
-        q.prepare();
-        int done = 0;
-        for (int id : ids) {
-            progress.progress(done++, static_cast<int>(ids.size()));
-            // The row as it stands now: another workstation may have settled it meanwhile.
+        RunLocked(tr, QStringLiteral("WODA"), [&] {
+            procedure = QStringLiteral("PKZM_INIT_CENY_NAP");
+            progress.step(QStringLiteral("Rozliczenie napojów"));
+            runPrices(tr);
+            procedure = QStringLiteral("PKZM_INIT_WODA0_1");
+            fb::Query row(tr);
+            row.setSql(QStringLiteral("select STP, NR_OPER from KZM_RWODA where ID=:id"));
+            fb::Query q(tr);
+            q.setSql(QStringLiteral("execute procedure PKZM_INIT_WODA0_1 :Wska, :mStp, :IdWoda, "
+                                    ":Nr_oper, :Dstp, :Dtp, :Dtk"));
+            q.prepare();
+            int done = 0;
+            for (int id : ids) {
+                progress.progress(done++, static_cast<int>(ids.size()));
+                // The row as it stands now: another workstation may have settled it meanwhile.
+                row.close();
+                row.setParam(QStringLiteral("id"), id);
+                row.open();
+                if (row.isEmpty())
+                    continue;
+                q.setParam(QStringLiteral("Wska"), 0);
+                q.setParam(QStringLiteral("mStp"), row.field(0).value().toDecimal());
+                q.setParam(QStringLiteral("IdWoda"), id);
+                q.setParam(QStringLiteral("Nr_oper"), row.field(1).asInteger());
+                q.setParam(QStringLiteral("Dstp"), d.dstp);
+                q.setParam(QStringLiteral("Dtp"), d.dtp);
+                q.setParam(QStringLiteral("Dtk"), d.dtk);
+                q.execSql();
+            }
             row.close();
-            row.setParam(QStringLiteral("id"), id);
-            row.open();
-            if (row.isEmpty())
-                continue;
-            q.setParam(QStringLiteral("Wska"), 0);
-            q.setParam(QStringLiteral("mStp"), row.field(0).value().toDecimal());
-            q.setParam(QStringLiteral("IdWoda"), id);
-            q.setParam(QStringLiteral("Nr_oper"), row.field(1).asInteger());
-            q.setParam(QStringLiteral("Dstp"), d.dstp);
-            q.setParam(QStringLiteral("Dtp"), d.dtp);
-            q.setParam(QStringLiteral("Dtk"), d.dtk);
-            q.execSql();
-        }
-        row.close();
-        q.close();
-        guard.commit();
+            q.close();
+        });
     } catch (const fb::Error& e) {
+        if (procedure.isEmpty())
+            procedure = QStringLiteral("PKZM_INIT_CENY_NAP");
         s.WriteHist(procedure + u' ' + e.text());
         return ListResult(
             ListResult::Kind::Failed,

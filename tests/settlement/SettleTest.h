@@ -3,6 +3,8 @@
 // plan's tests and its drinks.
 
 #include "db/Tdmu.h"
+#include "fb/Database.h"
+#include "fb/Transaction.h"
 #include "planning/support/Canteen.h"
 #include "settlement/support/Drinks.h"
 #include "support/CatalogueDb.h"
@@ -10,6 +12,9 @@
 #include "support/QtPrint.h"
 
 #include <QStringList>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace settle {
 
@@ -31,6 +36,27 @@ protected:
             if (!line.trimmed().isEmpty())
                 lines << line.trimmed();
         return lines;
+    }
+
+    // Another workstation in the middle of the same work: on an attachment of its own it holds
+    // the lock row of the name and has run the statements, not yet committed. Then `run` starts
+    // here meanwhile, and the other workstation commits a little later; `run` is awaited.
+    void MeanwhileAnotherWorkstation(const char* lock, const QStringList& statements,
+                                     const std::function<void()>& run) {
+        fb::Database other;
+        ASSERT_NO_THROW(other.connect({s.dbPath, s.user, s.password}));
+        fb::Transaction tr(other);
+        tr.start();
+        tr.executeImmediate(QStringLiteral("update or insert into PARAMETRY (LOKALIZACJA, SEKCJA, "
+                                           "NAZWA, PINTEGER) values ('GLOBAL', 'BLOKADY', '%1', 1) "
+                                           "matching (LOKALIZACJA, SEKCJA, NAZWA)")
+                                .arg(QLatin1String(lock)));
+        for (const QString& sql : statements)
+            tr.executeImmediate(sql);
+        std::thread here(run);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tr.commit();
+        here.join();
     }
 
     planning::Canteen canteen;

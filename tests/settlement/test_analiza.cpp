@@ -222,4 +222,14 @@ TEST_F(AnalizaTest, DeletingRemovesTheMarkedPositionsWithTheirPartsOnly) {
               QStringList({"28.02.2025|TCAL||-1"}));
 }
 
+TEST_F(AnalizaTest, TwoWorkstationsOpeningAMonthAtOnceOpenItOnce) {
+    ListResult r;
+    MeanwhileAnotherWorkstation("ANALIZA",
+                                {"execute procedure PKZM_OPEN_ANALIZA('01.03.2025', '31.03.2025')"},
+                                [&] { r = analiza.openMonth(3, 2025); });
+    EXPECT_TRUE(r.ok()) << r.text.toStdString();
+    EXPECT_EQ(Shown(), QStringList({"|TOB|0.00|0.00|4|0.00", "|TCAL|0.00|0.00|10|0.00",
+                                    "|TDW|0.00|0.00|0|0.00"}));
+}
+
 } // namespace

@@ -3,13 +3,9 @@
 // shared work table.
 
 #include "SettleTest.h"
-#include "fb/Database.h"
-#include "fb/Query.h"
-#include "fb/Transaction.h"
 #include "settlement/PsyList.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -62,24 +58,12 @@ TEST_F(PsyTest, ARangesDaysAreMadeOnceAndKeepTheirCounts) {
 TEST_F(PsyTest, TwoWorkstationsRefreshingAtOnceAddEachDayOnce) {
     // Another workstation's rows of the shared work table stay as they are.
     Exec("insert into KZM_TMP (ID, IKOD, DKOD) values (77, 5, '02.03.2025')");
-    // Workstation A is making the days of March: it holds the lock, its days not committed yet.
-    fb::Database other;
-    ASSERT_NO_THROW(other.connect({s.dbPath, s.user, s.password}));
-    psy.setPeriod({D("01.02.2025"), D("01.02.2025")});
-    ASSERT_EQ(psy.refresh(), "") << "the lock row made";
-    fb::Transaction trA(other);
-    trA.start();
-    trA.executeImmediate("update PARAMETRY set PINTEGER=1 where LOKALIZACJA='GLOBAL' and "
-                         "SEKCJA='BLOKADY' and NAZWA='PSY'");
-    trA.executeImmediate("insert into KZM_PSY (DATA, ILOSC) values ('01.03.2025', 0)");
-
-    // B refreshes March meanwhile: it waits for A and then adds only what A did not.
+    // Another workstation is making the days of March: it made the first and has not committed.
     psy.setPeriod({D("01.03.2025"), D("31.03.2025")});
     QString error = QStringLiteral("not run");
-    std::thread b([&] { error = psy.refresh(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    trA.commit();
-    b.join();
+    MeanwhileAnotherWorkstation("PSY",
+                                {"insert into KZM_PSY (DATA, ILOSC) values ('01.03.2025', 0)"},
+                                [&] { error = psy.refresh(); });
     EXPECT_EQ(error, "");
     EXPECT_EQ(testdb::Int(dm, "select count(*) from KZM_PSY where DATA>='01.03.2025'"), 31);
     EXPECT_TRUE(TwiceOrMore().isEmpty()) << TwiceOrMore().join(u',').toStdString();

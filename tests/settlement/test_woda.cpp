@@ -206,4 +206,20 @@ TEST_F(WodaTest, AFailingRunLeavesNothingAndNamesItsProcedure) {
     EXPECT_TRUE(woda.query().isOpen());
 }
 
+TEST_F(WodaTest, TwoWorkstationsOpeningANewMonthAtOnceGiveEachPersonOneRow) {
+    settle::WaterDays(dm, 101, canteen.unit1, D("01.03.2025"), 10, "3.00");
+    woda.setDate(D("31.03.2025"));
+    ListResult r;
+    MeanwhileAnotherWorkstation(
+        "WODA",
+        {"execute procedure PKZM_INIT_CENY_NAP('31.03.2025')",
+         "execute procedure PKZM_OPEN_WODA_1('28.02.2025', '01.03.2025', '31.03.2025', 0)"},
+        [&] { r = woda.openData(); });
+    EXPECT_TRUE(r.ok()) << r.text.toStdString();
+    EXPECT_EQ(settle::Settlement(dm, D("31.03.2025")),
+              QStringList({"101|0.00|30.00|4.00", "102|0.00|0.00|0.00", "104|0.00|0.00|0.00",
+                           "123|0.00|0.00|0.00"}));
+    EXPECT_EQ(settle::GivenOut(dm, D("31.03.2025")).size(), 3);
+}
+
 } // namespace
