@@ -148,12 +148,15 @@ TEST_F(WodaTest, RozliczSettlesTheMarkedRowsOrTheCurrentOneAndStaysOnIt) {
     EXPECT_TRUE(Log().last().endsWith(" Rozliczenie wody: 31.03.2025"))
         << Log().join(u'\n').toStdString();
 
+    // 123 has no water day: settling him again keeps the balance he has.
+    Exec("update KZM_RWODA set STP=5, STK=5 where NR_OPER=123");
     woda.marks().setMarked(0, true); // 101
     woda.marks().setMarked(2, true); // 104
+    woda.marks().setMarked(3, true); // 123
     ASSERT_TRUE(woda.settle().ok());
     EXPECT_EQ(settle::Settlement(dm, D("31.03.2025")),
               QStringList({"101|0.00|30.00|4.00", "102|0.00|30.00|4.00", "104|0.00|30.00|4.00",
-                           "123|0.00|0.00|0.00"}));
+                           "123|5.00|0.00|5.00"}));
     EXPECT_TRUE(woda.marks().empty());
     EXPECT_EQ(woda.currentKey(), current);
 }

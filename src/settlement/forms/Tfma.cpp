@@ -9,6 +9,7 @@
 #include "ui/TfmUwaga.h"
 #include "ui/WindowHost.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -130,7 +131,9 @@ void Tfma::buildList() {
     dbg_->setAlternatingRowColors(false);
     dbg_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                           QAbstractItemView::EditKeyPressed);
-    PaintActive(dbg_, true);
+    // The list's own background while it has the focus (an edit in it counts), the window's
+    // otherwise.
+    dbg_->installEventFilter(this);
     const auto editable = [this](const char* field) {
         const QString f = QString::fromLatin1(field);
         return GridColumn{
@@ -305,6 +308,13 @@ void Tfma::declareActions() {
                                   dbg_->setFocus();
                               },
                               {QKeySequence(Qt::Key_Escape)}}});
+}
+
+bool Tfma::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dbg_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        PaintActive(dbg_, event->type() == QEvent::FocusIn ||
+                              dbg_->isAncestorOf(QApplication::focusWidget()));
+    return FunctionWindow::eventFilter(watched, event);
 }
 
 // ---- show and close

@@ -17,6 +17,7 @@
 #include "support/WhenModal.h"
 #include "support/Widgets.h"
 #include "ui/DbGrid.h"
+#include "ui/FormKit.h"
 #include "ui/TfmUwaga.h"
 
 #include <QAbstractButton>
@@ -337,6 +338,12 @@ TEST_F(AnalysisWindowTest, APositionIsSplitFromTheKeys) {
     settle();
     auto* ilosc = Child<QLineEdit>(w, "eIlosc");
     EXPECT_EQ(ilosc->text(), "10");
+    EXPECT_NE(grid->palette().color(QPalette::Base), activeGridColour) << "not the list's focus";
+    grid->setFocus();
+    settle();
+    EXPECT_EQ(grid->palette().color(QPalette::Base), activeGridColour);
+    ilosc->setFocus();
+    settle();
     typeInto(ilosc, "6");
     typeInto(Child<QLineEdit>(w, "eStawka"), "2.50");
     typeInto(Child<QLineEdit>(w, "eNarzut"), "0.50");
