@@ -140,7 +140,7 @@ ListResult AnalizaList::openMonth(int month, int year) {
 }
 
 QString AnalizaList::refreshQuestion() const {
-    return QStringLiteral("Czy naprawdę odświeżyć wykaz za") + monthLabel() +
+    return QStringLiteral("Czy naprawdę odświeżyć wykaz za ") + monthLabel().trimmed() +
            QStringLiteral("?\rWpisane stawki, narzuty, podziały i dopisane pozycje miesiąca "
                           "zostaną utracone.");
 }

@@ -372,7 +372,7 @@ TEST_F(AnalysisWindowTest, RefreshingAndDeletingAskFirst) {
     testdb::Exec(dm, "update KZM_ANALIZA set STAWKA=2.5, WARTOSC=25 where NAZWA='TCAL'");
 
     QString question = answer(false, [&] { w->aRefrExecute(); });
-    EXPECT_TRUE(question.startsWith("Czy naprawdę odświeżyć wykaz za Marzec 2025 ?"))
+    EXPECT_TRUE(question.startsWith("Czy naprawdę odświeżyć wykaz za Marzec 2025?"))
         << question.toStdString();
     EXPECT_EQ(Rows("select STAWKA from KZM_ANALIZA where NAZWA='TCAL'"), QStringList({"2.50"}));
     answer(true, [&] { w->aRefrExecute(); });
