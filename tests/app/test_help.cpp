@@ -62,6 +62,9 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
     } windows[] = {
         {FunctionSlot::Dane, nullptr, "fmDane"},
         {FunctionSlot::Dane, "btnPlan", "fmPlan"},
+        {FunctionSlot::Dane, "btnWoda", "fmWoda"},
+        {FunctionSlot::Dane, "btnPsy", "fmPsy"},
+        {FunctionSlot::Dane, "btnAnaliza", "fma"},
         {FunctionSlot::Wykazy, nullptr, "fmWykazy"},
         {FunctionSlot::Wykazy, "btnOsoby", "fmOsoby"},
         {FunctionSlot::Wykazy, "btnJednostki", "fmJednostki"},
@@ -120,7 +123,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         main->CloseLastForm();
         settle();
     }
-    EXPECT_EQ(pages.size(), 11) << "each window its own page";
+    EXPECT_EQ(pages.size(), 14) << "each window its own page";
     EXPECT_FALSE(s.HelpPage(TfmLog::helpContextNumber).isEmpty()) << "the login's page";
 }
 

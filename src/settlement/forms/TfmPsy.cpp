@@ -30,7 +30,7 @@ enum PsyColumn { colData, colDzien, colIlosc };
 TfmPsy::TfmPsy(WindowHost& host, const QString& caption)
     : FunctionWindow(host, QStringLiteral("fmPsy"), caption),
       psy_(std::make_unique<PsyList>(host.ctx().dm)) {
-    setHelpContext(50);
+    setHelpContext(22);
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(2, 2, 2, 2);
     auto* left = new QVBoxLayout;

@@ -41,7 +41,7 @@ TfmWoda::TfmWoda(WindowHost& host, const QString& caption)
     : FunctionWindow(host, QStringLiteral("fmWoda"), caption),
       woda_(std::make_unique<WodaList>(host.ctx().dm, *host.ctx().dmu)),
       drinks_(std::make_unique<WodaDrinks>(host.ctx().dm)) {
-    setHelpContext(40);
+    setHelpContext(21);
     buildGrids();
     declareActions();
     auto* main = new QVBoxLayout(this);
