@@ -365,6 +365,29 @@ TEST_F(AnalysisWindowTest, APositionIsSplitFromTheKeys) {
     EXPECT_EQ(w->focusWidget(), ilosc);
 }
 
+TEST_F(AnalysisWindowTest, APositionIsAddedFromTheKeysAndEscapeLeavesWithoutSaving) {
+    Tfma* w = openMarch();
+    ASSERT_TRUE(w);
+    auto* grid = Child<DbGrid>(w, "dbgAnaliza");
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(Child<QWidget>(w, "pnDopisz")->isVisible());
+    typeInto(Child<QLineEdit>(w, "eNazwa"), "kawa");
+    typeInto(Child<QLineEdit>(w, "eIloscD"), "40");
+    typeInto(Child<QLineEdit>(w, "eStawkaD"), "1.20");
+    typeInto(Child<QLineEdit>(w, "eNarzutD"), "0.10");
+    EXPECT_FALSE(Child<QWidget>(w, "pnDopisz")->isVisible());
+    EXPECT_EQ(cells(grid, {2, 3, 4, 5, 6}).first(), "KAWA|1.20|0.10|40|52.00");
+
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    settle();
+    typeInto(Child<QLineEdit>(w, "eNazwa"), "cukier");
+    QTest::keyClick(Child<QLineEdit>(w, "eIloscD"), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(Child<QWidget>(w, "pnDopisz")->isVisible());
+    EXPECT_EQ(grid->model()->rowCount(), 4) << "nothing saved";
+}
+
 TEST_F(AnalysisWindowTest, RefreshingAndDeletingAskFirst) {
     Tfma* w = openMarch();
     ASSERT_TRUE(w);
