@@ -363,6 +363,27 @@ TEST_F(AnalysisWindowTest, APositionIsSplitFromTheKeys) {
     EXPECT_EQ(shown, "Ilość może być od 1 do 4");
     EXPECT_EQ(cells(parts, {2}), QStringList({"6"}));
     EXPECT_EQ(w->focusWidget(), ilosc);
+
+    // Escape leaves the part unsaved; Enter in the parts changes the current part. (The main
+    // window active again after the box, as the window system makes it.)
+    main->activateWindow();
+    settle();
+    QTest::keyClick(ilosc, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(Child<QWidget>(w, "pnCzesc")->isVisible());
+    QTest::keyClick(parts, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(ilosc->text(), "6");
+    EXPECT_EQ(Child<QLineEdit>(w, "eStawka")->text(), "2.50");
+    typeInto(ilosc, "10");
+    QTest::keyClick(Child<QLineEdit>(w, "eStawka"), Qt::Key_Return);
+    QTest::keyClick(Child<QLineEdit>(w, "eNarzut"), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cells(parts, {0, 1, 2, 3}), QStringList({"2.50|0.50|10|30.00"}));
+    EXPECT_EQ(Child<QLineEdit>(w, "ePozostalo")->text(), "0");
+    QTest::keyClick(parts, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(Child<QWidget>(w, "pnPodzial")->isVisible());
 }
 
 TEST_F(AnalysisWindowTest, APositionIsAddedFromTheKeysAndEscapeLeavesWithoutSaving) {
