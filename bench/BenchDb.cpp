@@ -30,9 +30,15 @@ QString CopyTemplate(const QTemporaryDir& dir, const QString& name) {
     return QFile::copy(testdb::CatalogueTemplate(), path) ? path : QString();
 }
 
-void SeedPersons(fb::Database& db) {
+int PersonsToSeed(int normal) {
+    bool set = false;
+    const int given = qEnvironmentVariableIntValue("KZM_BENCH_PERSONS", &set);
+    return set && given > 0 ? given : normal;
+}
+
+void SeedPersons(fb::Database& db, int count) {
     fb::Transaction tr(db);
-    tr.executeImmediate(R"(
+    tr.executeImmediate(QStringLiteral(R"(
 execute block as
 declare i integer;
 declare m integer;
@@ -65,7 +71,7 @@ begin
     i = i + 1;
   end
   i = 1;
-  while (i <= 3000) do
+  while (i <= %1) do
   begin
     insert into KZM_KART (NR_OPER, NR_KARTY, NR_IDENT, IDSTOPIEN, IDJEDN, IDSTAWKA, IDSTAWKAW, NAZWISKO)
     values (:i, :i, 'C' || :i, :r0 + mod(:i, 12), 0, 20, 990 + mod(:i, 2), 'NAZWISKO IMIE ' || :i);
@@ -79,7 +85,8 @@ begin
       values (:i, :u0 + mod(:i + 2, 20), 20, date '2025-03-16');
     i = i + 1;
   end
-end)");
+end)")
+                            .arg(count));
     tr.commit();
     SetStatistics(db, {"KZM_PRZYDZIAL1"});
 }

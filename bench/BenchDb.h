@@ -31,7 +31,11 @@ bool Connect(kzm::Session& s, kzm::Tdm& dm, const QTemporaryDir& dir, const QStr
 // A copy of the catalogue database in `dir`; empty if it cannot be made.
 QString CopyTemplate(const QTemporaryDir& dir, const QString& name);
 
-void SeedPersons(fb::Database& db);
+// `count` persons, numbered from 1.
+void SeedPersons(fb::Database& db, int count = persons);
+// The persons a benchmark seeds: KZM_BENCH_PERSONS (the tiny size of the test run's smoke
+// check), else `normal`.
+int PersonsToSeed(int normal = persons);
 
 // PKZM_OPEN_PLAN_2 for every day from `from` to `to` (by default the month) in one transaction,
 // committed; the milliseconds taken.

@@ -21,7 +21,7 @@ using bench::last;
 // Units, ranks, persons with assignments (a third change unit mid-month), prices, event
 // types, corrections and the parameters the counts read.
 void seed(fb::Database& db) {
-    bench::SeedPersons(db);
+    bench::SeedPersons(db, bench::PersonsToSeed());
     fb::Transaction tr(db);
     tr.executeImmediate(R"(
 execute block as

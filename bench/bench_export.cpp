@@ -49,7 +49,7 @@ int main() {
     {
         fb::Database db;
         db.connect({path, testdb::user, testdb::password});
-        bench::SeedPersons(db);
+        bench::SeedPersons(db, bench::PersonsToSeed());
         bench::OpenPlanMonth(db);
     }
 

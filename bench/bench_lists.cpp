@@ -32,12 +32,18 @@
 
 namespace {
 
-constexpr int listRows = 5000;
+// The rows of each list: 5000, or KZM_BENCH_ROWS (the smoke check's).
+int rowsToFill() {
+    bool set = false;
+    const int n = qEnvironmentVariableIntValue("KZM_BENCH_ROWS", &set);
+    return set && n >= 200 ? n : 5000;
+}
+const int listRows = rowsToFill();
 constexpr int runs = 20;
 
 // The persons of the benchmark database, and the three lists filled up to 5000 rows.
 void seed(fb::Database& db) {
-    bench::SeedPersons(db);
+    bench::SeedPersons(db, bench::PersonsToSeed());
     fb::Transaction tr(db);
     tr.executeImmediate(QStringLiteral(R"(
 execute block as

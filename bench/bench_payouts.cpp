@@ -73,7 +73,7 @@ int main() {
         return 1;
     fb::Database db;
     db.connect({path, testdb::user, testdb::password});
-    bench::SeedPersons(db);
+    bench::SeedPersons(db, bench::PersonsToSeed());
     planMonth(db);
 
     int rows = 0;

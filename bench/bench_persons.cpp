@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         fb::Database db;
         db.connect({path, testdb::user, testdb::password});
         kzm::seed::Options o;
-        o.persons = 5000;
+        o.persons = bench::PersonsToSeed(5000);
         o.days = 31;
         o.readingsPerDay = 0;
         kzm::seed::Seeder(db, o).Run();
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
             if (!list.open())
                 return false;
             list.query().fetchAll();
-            return list.query().fetchedRows() >= 5000;
+            return list.query().fetchedRows() >= bench::PersonsToSeed(5000);
         });
     const struct {
         const char* name;

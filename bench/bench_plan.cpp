@@ -17,7 +17,9 @@ namespace {
 
 using bench::first;
 using bench::last;
-using bench::persons;
+
+// The persons of the benchmark database (KZM_BENCH_PERSONS for the smoke check).
+const int persons = bench::PersonsToSeed();
 
 double insertPlanRows(const QString& path) {
     fb::Database db;
@@ -62,7 +64,7 @@ int main() {
     {
         fb::Database db;
         db.connect({seeded, testdb::user, testdb::password});
-        bench::SeedPersons(db);
+        bench::SeedPersons(db, persons);
     }
     const QString byProcedure = dir.path() + "/plan.fdb";
     const QString byInsert = dir.path() + "/insert.fdb";

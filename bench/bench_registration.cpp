@@ -22,10 +22,16 @@
 
 namespace {
 
-constexpr int persons = 3000;
+const int persons = bench::PersonsToSeed(); // KZM_BENCH_PERSONS for the smoke check
 constexpr int units = 20;
 constexpr int days = 365;
-constexpr int calls = 5000;
+// The registration calls timed: 5000, or the number in KZM_BENCH_CALLS (the smoke check's).
+int callsToMake() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("KZM_BENCH_CALLS", &ok);
+    return ok && n >= 3 ? n : 5000;
+}
+const int calls = callsToMake();
 const QDate firstDay(2026, 1, 1);
 const QDate callDay = firstDay.addDays(days); // the days after the stored year
 

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         return 1;
     fb::Database db;
     db.connect({path, testdb::user, testdb::password});
-    bench::SeedPersons(db);
+    bench::SeedPersons(db, bench::PersonsToSeed());
     t.restart();
     fb::Transaction tr(db);
     fb::Query q(tr);

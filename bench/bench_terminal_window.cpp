@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     {
         fb::Database db;
         db.connect({s.dbPath, QStringLiteral("SYSDBA"), QStringLiteral("pantrykey")});
-        bench::SeedPersons(db);
+        bench::SeedPersons(db, bench::PersonsToSeed());
     }
     kzm::Tdm dm(s);
     dm.BazaConnect();

@@ -154,10 +154,18 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         columns_.empty() ? nullptr : &columns_[static_cast<size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return displayText(index.row(), index.column());
     case Qt::ForegroundRole:
         if (rowForeground_) {
             const QColor colour = rowForeground_(index.row());
+            if (colour.isValid())
+                return colour;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (column && column->background) {
+            const QColor colour = column->background(index.row());
             if (colour.isValid())
                 return colour;
         }
@@ -179,6 +187,22 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || columns_.empty() || index.row() >= rows_)
+        return f;
+    const GridColumn& column = columns_[static_cast<size_t>(index.column())];
+    if (column.store && (!column.editable || column.editable(index.row())))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    return columns_[static_cast<size_t>(index.column())].store(index.row(), value.toString());
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

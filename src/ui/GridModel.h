@@ -21,6 +21,13 @@ struct GridColumn {
     int width = 0;   // in characters; 0 leaves it to the grid
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Formatter format;
+    // A column typed into: what is typed into a row's cell is handed over when the edit ends
+    // (false refuses it); `editable` says which rows take typing, every row without it. A grid
+    // lets typing start once it has edit triggers.
+    std::function<bool(int row, const QString& text)> store = {};
+    std::function<bool(int row)> editable = {};
+    // The background of a row's cell; an invalid colour leaves the grid's own.
+    std::function<QColor(int row)> background = {};
 };
 
 // A column aligned to the left or to the right.
@@ -78,6 +85,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Hands the typed text to the column's `store`; the value shown stays the query's.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;

@@ -63,6 +63,9 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         {FunctionSlot::Dane, nullptr, "fmDane"},
         {FunctionSlot::Dane, "btnPlan", "fmPlan"},
         {FunctionSlot::Dane, "btnImport", "fmImp"},
+        {FunctionSlot::Dane, "btnWoda", "fmWoda"},
+        {FunctionSlot::Dane, "btnPsy", "fmPsy"},
+        {FunctionSlot::Dane, "btnAnaliza", "fma"},
         {FunctionSlot::Wykazy, nullptr, "fmWykazy"},
         {FunctionSlot::Wykazy, "btnOsoby", "fmOsoby"},
         {FunctionSlot::Wykazy, "btnJednostki", "fmJednostki"},
@@ -122,7 +125,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         main->CloseLastForm();
         settle();
     }
-    EXPECT_EQ(pages.size(), 13) << "each window its own page";
+    EXPECT_EQ(pages.size(), 15) << "each window its own page";
     EXPECT_FALSE(s.HelpPage(TfmLog::helpContextNumber).isEmpty()) << "the login's page";
 }
 

@@ -2,6 +2,9 @@
 
 #include "planning/forms/TfmImp.h"
 #include "planning/forms/TfmPlan.h"
+#include "settlement/forms/TfmPsy.h"
+#include "settlement/forms/TfmWoda.h"
+#include "settlement/forms/Tfma.h"
 
 namespace kzm {
 
@@ -30,6 +33,12 @@ TfmDane::TfmDane(WindowHost& host)
                [](WindowHost& h, const QString& caption) { return new TfmPlan(h, caption); });
     setFactory(DaneSlot::Import,
                [](WindowHost& h, const QString& caption) { return new TfmImp(h, caption); });
+    setFactory(DaneSlot::Woda,
+               [](WindowHost& h, const QString& caption) { return new TfmWoda(h, caption); });
+    setFactory(DaneSlot::Psy,
+               [](WindowHost& h, const QString& caption) { return new TfmPsy(h, caption); });
+    setFactory(DaneSlot::Analiza,
+               [](WindowHost& h, const QString& caption) { return new Tfma(h, caption); });
 }
 
 } // namespace kzm

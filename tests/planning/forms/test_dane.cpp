@@ -100,27 +100,25 @@ TEST_F(DaneTest, TheMainWindowsButtonOpensTheHubWithItsButtonsDisabledUntilTheir
         return out;
     };
     EXPECT_EQ(buttons(), QStringList({"btnExit Wyjście", "btnHelp ?", "btnPlan Plan",
-                                      "btnWoda Rozliczenie napojów (-)", "btnPsy Psy (-)",
-                                      "btnAnaliza Analiza finansowa (-)",
+                                      "btnWoda Rozliczenie napojów", "btnPsy Psy",
+                                      "btnAnaliza Analiza finansowa",
                                       "btnViewR Rejestracje wydań (-)", "btnImport Import"}));
-    hub->Open(DaneSlot::Woda);
+    hub->Open(DaneSlot::ViewR);
     settle();
-    EXPECT_EQ(hub->childWindow(DaneSlot::Woda), nullptr) << "no window without its factory";
+    EXPECT_EQ(hub->childWindow(DaneSlot::ViewR), nullptr) << "no window without its factory";
     EXPECT_EQ(main->chCaption(), "Dane");
 
-    // A window set enables its button and its action alone (the plan's and the import's are
-    // set by the hub).
-    hub->setFactory(DaneSlot::Psy, [this](WindowHost& h, const QString& c) {
+    // A window set enables its button and its action alone (the plan's, the import's and the
+    // settlements' are set by the hub).
+    hub->setFactory(DaneSlot::ViewR, [this](WindowHost& h, const QString& c) {
         return new StubWindow(h, c, closings);
     });
     EXPECT_EQ(buttons(), QStringList({"btnExit Wyjście", "btnHelp ?", "btnPlan Plan",
-                                      "btnWoda Rozliczenie napojów (-)", "btnPsy Psy",
-                                      "btnAnaliza Analiza finansowa (-)",
-                                      "btnViewR Rejestracje wydań (-)", "btnImport Import"}));
+                                      "btnWoda Rozliczenie napojów", "btnPsy Psy",
+                                      "btnAnaliza Analiza finansowa", "btnViewR Rejestracje wydań",
+                                      "btnImport Import"}));
     for (const char* action : {"aPlan", "aWoda", "aPsy", "aAnaliza", "aViewR", "aImport"})
-        EXPECT_EQ(Child<QAction>(hub, action)->isEnabled(), action == std::string("aPsy") ||
-                                                                action == std::string("aPlan") ||
-                                                                action == std::string("aImport"))
+        EXPECT_TRUE(Child<QAction>(hub, action)->isEnabled())
             << action;
 }
 
