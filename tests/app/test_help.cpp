@@ -125,7 +125,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         main->CloseLastForm();
         settle();
     }
-    EXPECT_EQ(pages.size(), 15) << "each window its own page";
+    EXPECT_EQ(pages.size(), 16) << "each window its own page";
     EXPECT_FALSE(s.HelpPage(TfmLog::helpContextNumber).isEmpty()) << "the login's page";
 }
 
