@@ -83,6 +83,17 @@ QPushButton* MakeHelpButton(FunctionWindow* window, QWidget* parent) {
     return b;
 }
 
+TopBar MakeTopBar(FunctionWindow* window, bool withHelp) {
+    auto* bar = new QWidget(window);
+    bar->setObjectName(QStringLiteral("pnTop"));
+    auto* top = new QHBoxLayout(bar);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(MakeExitButton(window, QStringLiteral("btnExit"), bar));
+    if (withHelp)
+        top->addWidget(MakeHelpButton(window, bar));
+    return {bar, top};
+}
+
 QAction* MakeAction(const QString& text, const QString& name, QObject* parent) {
     auto* a = new QAction(text, parent);
     a->setObjectName(name);

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+class QHBoxLayout;
+
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -32,6 +34,13 @@ QPushButton* MakeIconButton(const QString& text, const QString& name, QStyle::St
 QPushButton* MakeExitButton(QWidget* window, const QString& name, QWidget* parent);
 // The help button "?": the window's help page, as F1 shows it.
 QPushButton* MakeHelpButton(FunctionWindow* window, QWidget* parent);
+// The top bar of a work window ("pnTop"): "Wyjście" and, when asked, the help button side by
+// side without margins; the window adds its own controls to the bar's layout.
+struct TopBar {
+    QWidget* bar;
+    QHBoxLayout* layout;
+};
+TopBar MakeTopBar(FunctionWindow* window, bool withHelp = true);
 QAction* MakeAction(const QString& text, const QString& name, QObject* parent);
 QSpinBox* MakeSpin(const QString& name, int min, int max, int step, QWidget* parent);
 QLineEdit* MakeEdit(const QString& name, QWidget* parent);

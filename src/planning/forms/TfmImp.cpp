@@ -90,12 +90,7 @@ TfmImp::TfmImp(WindowHost& host, const QString& caption)
 TfmImp::~TfmImp() = default;
 
 QWidget* TfmImp::buildTop() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnTop"));
-    auto* top = new QHBoxLayout(bar);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(MakeExitButton(this, QStringLiteral("btnExit"), bar));
-    top->addWidget(MakeHelpButton(this, bar));
+    const auto [bar, top] = MakeTopBar(this);
     top->addWidget(new QLabel(QStringLiteral("Plik źródłowy (ze ścieżką dostępu)"), bar));
     eFile_ = MakeEdit(QStringLiteral("eFile"), bar);
     eFile_->setMinimumWidth(320);

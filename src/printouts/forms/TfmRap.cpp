@@ -59,21 +59,19 @@ TfmRap::TfmRap(WindowHost& host)
     auto* all = new QVBoxLayout(this);
 
     // The bar: leave, help, run, and the file box beside it.
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(MakeExitButton(this, QStringLiteral("btnWyjscie"), this));
-    bar->addWidget(MakeHelpButton(this, this));
-    QPushButton* run = MakeButton(QStringLiteral("Wykonaj"), QStringLiteral("aDruk"), this);
+    const auto [pnTop, bar] = MakeTopBar(this);
+    QPushButton* run = MakeButton(QStringLiteral("Wykonaj"), QStringLiteral("aDruk"), pnTop);
     QFont bold = run->font();
     bold.setBold(true);
     run->setFont(bold);
     connect(run, &QPushButton::clicked, this, [this] { aDrukExecute(); });
     bar->addWidget(run);
-    cbPlik_ = MakeCheck(FileCaption(1), QStringLiteral("cbPlik"), this);
+    cbPlik_ = MakeCheck(FileCaption(1), QStringLiteral("cbPlik"), pnTop);
     cbPlik_->setAutoFillBackground(true);
     cbPlik_->setStyleSheet(QStringLiteral("QCheckBox { background: #ffff80; padding: 2px 6px; }"));
     bar->addWidget(cbPlik_);
     bar->addStretch(1);
-    all->addLayout(bar);
+    all->addWidget(pnTop);
 
     auto* body = new QHBoxLayout;
     lbRaporty_ = new QListWidget(this);

@@ -82,12 +82,7 @@ TfmWoda::TfmWoda(WindowHost& host, const QString& caption)
 }
 
 QWidget* TfmWoda::buildTop() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnTop"));
-    auto* top = new QHBoxLayout(bar);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(MakeExitButton(this, QStringLiteral("btnExit"), bar));
-    top->addWidget(MakeHelpButton(this, bar));
+    const auto [bar, top] = MakeTopBar(this);
     top->addWidget(new QLabel(QStringLiteral("Miesiąc"), bar));
     deData_ = MakeDate(QStringLiteral("deData"), bar);
     top->addWidget(deData_);

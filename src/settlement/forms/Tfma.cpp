@@ -72,11 +72,7 @@ Tfma::Tfma(WindowHost& host, const QString& caption)
 }
 
 QWidget* Tfma::buildTop() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnTop"));
-    auto* top = new QHBoxLayout(bar);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(MakeExitButton(this, QStringLiteral("btnExit"), bar));
+    const auto [bar, top] = MakeTopBar(this, false);
     top->addWidget(new QLabel(QStringLiteral("Miesiąc"), bar));
     seMiesiac_ = MakeSpin(QStringLiteral("seMiesiac"), 1, 12, 1, bar);
     top->addWidget(seMiesiac_);
