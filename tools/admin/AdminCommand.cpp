@@ -6,18 +6,18 @@
 namespace kzm::admin {
 
 namespace {
-std::vector<AdminCommandSpec>& Registry() {
-    static std::vector<AdminCommandSpec> commands;
+std::vector<CommandDef>& Registry() {
+    static std::vector<CommandDef> commands;
     return commands;
 }
 } // namespace
 
-AdminCommand::AdminCommand(AdminCommandSpec spec) {
-    Registry().push_back(std::move(spec));
+AdminCommand::AdminCommand(CommandDef def) {
+    Registry().push_back(std::move(def));
 }
 
-const AdminCommandSpec* AdminCommand::find(const QString& name) {
-    for (const AdminCommandSpec& c : Registry())
+const CommandDef* AdminCommand::find(const QString& name) {
+    for (const CommandDef& c : Registry())
         if (name == QLatin1String(c.name))
             return &c;
     return nullptr;
@@ -25,7 +25,7 @@ const AdminCommandSpec* AdminCommand::find(const QString& name) {
 
 QStringList AdminCommand::usageLines() {
     QStringList lines;
-    for (const AdminCommandSpec& c : Registry())
+    for (const CommandDef& c : Registry())
         lines << QStringLiteral("kzm-admin ") + QString::fromUtf8(c.usage);
     lines.sort();
     return lines;

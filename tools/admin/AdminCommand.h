@@ -36,7 +36,7 @@ struct AdminContext {
     QStringList options(const QString& name) const;
 };
 
-struct AdminCommandSpec {
+struct CommandDef {
     const char* name = "";
     // The usage line without "kzm-admin ", in Polish, as the usage message prints it.
     const char* usage = "";
@@ -54,8 +54,8 @@ struct AdminCommandSpec {
 
 class AdminCommand {
 public:
-    explicit AdminCommand(AdminCommandSpec spec);
-    static const AdminCommandSpec* find(const QString& name);
+    explicit AdminCommand(CommandDef def);
+    static const CommandDef* find(const QString& name);
     static QStringList usageLines();
 };
 

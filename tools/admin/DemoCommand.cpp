@@ -53,7 +53,7 @@ int RaportDemo(AdminContext& c) {
 const AdminCommand demo{{.name = "raport-demo",
                          .usage = "raport-demo ŚCIEŻKA PLIK.pdf [--sql ZAPYTANIE] [--grupa POLE] "
                                   "[--kwota POLE] [--tytul TYTUŁ] [--csv PLIK]",
-                         .database = AdminCommandSpec::Db::Connected,
+                         .database = CommandDef::Db::Connected,
                          .unreachable = Refused,
                          .drawing = true,
                          .minArgs = 3,

@@ -96,7 +96,7 @@ int Import(AdminContext& c) {
 
 const AdminCommand import{{.name = "import",
                            .usage = "import BAZA PLIK [--zastosuj] [--jednostka NUMER]...",
-                           .database = AdminCommandSpec::Db::Connected,
+                           .database = CommandDef::Db::Connected,
                            .unreachable = Failed,
                            .minArgs = 3,
                            .run = Import}};

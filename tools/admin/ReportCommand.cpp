@@ -147,7 +147,7 @@ const AdminCommand raport{
               "[--miesiac M] [--rok R] [--stan-na D] [--wiecej-przydzialow] [--korekty-od D "
               "--korekty-do D] [--stawki-z D] [--jednostka NUMER | --wszystkie] [--cywile] "
               "[--alfabetycznie] [--wszystkie-pozycje] [--nazwiska] [--bez-podkreslen]",
-     .database = AdminCommandSpec::Db::Connected,
+     .database = CommandDef::Db::Connected,
      .drawing = true,
      .minArgs = 3,
      .run = Raport}};

@@ -79,7 +79,7 @@ int Check(AdminContext& c) {
     return s.failures == 0 ? Done : Refused;
 }
 
-using Db = AdminCommandSpec::Db;
+using Db = CommandDef::Db;
 const AdminCommand create{{.name = "create",
                            .usage = "create ŚCIEŻKA [--force] [--user U] [--password P]",
                            .database = Db::Session,

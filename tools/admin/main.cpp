@@ -33,7 +33,7 @@ int Usage() {
 int main(int argc, char** argv) {
     kzm::Session session;
     session.InitConfig(kzm::ProgramFolder(argc, argv));
-    const AdminCommandSpec* command =
+    const CommandDef* command =
         argc > 1 ? AdminCommand::find(QString::fromLocal8Bit(argv[1])) : nullptr;
     // Printing needs fonts, which a GUI application brings; it draws off screen.
     const bool drawing = command && command->drawing;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     AdminContext context{.args = app->arguments().mid(1)};
     if (!command || context.args.size() < command->minArgs)
         return Usage();
-    if (command->database == AdminCommandSpec::Db::None)
+    if (command->database == CommandDef::Db::None)
         return command->run(context);
 
     session.dbPath = context.args[1];
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     kzm::Tdm dm(session);
     context.session = &session;
     context.dm = &dm;
-    if (command->database == AdminCommandSpec::Db::Connected) {
+    if (command->database == CommandDef::Db::Connected) {
         dm.BazaConnect();
         if (session.connectionStatus != kzm::Status::connected) {
             Err(QStringLiteral("Brak dostępu do bazy (%1)").arg(session.connectionStatus));
