@@ -5,9 +5,17 @@
 namespace kzm::report {
 
 int DataSource::fieldIndex(const QString& name) const {
+    // Labels ask for their fields by name on every row: the column found is remembered, and
+    // checked again in one comparison.
+    const auto known = indexes_.constFind(name);
+    if (known != indexes_.constEnd() && *known < fieldCount() &&
+        fieldName(*known).compare(name, Qt::CaseInsensitive) == 0)
+        return *known;
     for (int c = 0; c < fieldCount(); ++c) {
-        if (fieldName(c).compare(name, Qt::CaseInsensitive) == 0)
+        if (fieldName(c).compare(name, Qt::CaseInsensitive) == 0) {
+            indexes_.insert(name, c);
             return c;
+        }
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 #include "fb/Query.h"
 #include "fb/Value.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     // The column of a name (any case), -1 when there is none.
     int fieldIndex(const QString& name) const;
     fb::Value value(const QString& name) const; // null for an unknown name
+
+private:
+    mutable QHash<QString, int> indexes_;
 };
 
 // The rows of an open query; rows are fetched as the report reaches them.

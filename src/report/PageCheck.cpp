@@ -1,17 +1,24 @@
 #include "report/PageCheck.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <cmath>
 
 namespace kzm::report {
 
 Tenths TextWidth(const QString& text, const QFont& font) {
-    // Measured at a fixed resolution: 1200 dots to the inch, 254 tenths.
+    // Measured at a fixed resolution: 1200 dots to the inch, 254 tenths. The metrics of each
+    // font are made once; a layout measures the same few fonts thousands of times.
     constexpr double dpi = 1200.0;
-    QFont f(font);
-    f.setPixelSize(qRound(font.pointSizeF() * dpi / 72.0));
-    const QFontMetricsF m(f);
-    return Tenths(std::ceil(m.horizontalAdvance(text) * 254.0 / dpi));
+    thread_local QHash<QString, QFontMetricsF> metrics;
+    const QString key = font.key();
+    auto it = metrics.constFind(key);
+    if (it == metrics.constEnd()) {
+        QFont f(font);
+        f.setPixelSize(qRound(font.pointSizeF() * dpi / 72.0));
+        it = metrics.insert(key, QFontMetricsF(f));
+    }
+    return Tenths(std::ceil(it->horizontalAdvance(text) * 254.0 / dpi));
 }
 
 namespace {
