@@ -120,7 +120,12 @@ void FieldsOf(Band& band, const std::vector<Column>& columns, double points) {
 }
 
 QString Fitted(report::Label& label, const QString& text, double points, double smallest) {
-    label.font = Font(points, label.font.bold());
+    const bool bold = label.font.bold();
+    if (label.font.pointSizeF() != points)
+        label.font = Font(points, bold);
+    // No letter is wider than its font's size: a short text fits without being measured.
+    if (text.size() * points * 254.0 / 72.0 <= label.box.width())
+        return text;
     for (double p = points; p >= smallest; p -= 0.5) {
         label.font.setPointSizeF(p);
         if (report::TextWidth(text, label.font) <= label.box.width())
