@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Work.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace kzm::maint {
+
+// Maintenance work that is refused before it touches anything: the database in use, a tool
+// missing, the registration run on, a question not answered. The text is the user's message.
+class Refused : public std::runtime_error {
+public:
+    explicit Refused(const QString& text);
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Maintenance work that failed; the text is the user's message. Nothing was left half done.
+class Failed : public std::runtime_error {
+public:
+    explicit Failed(const QString& text);
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// The database tools the copies and the rebuild use, looked up on PATH.
+inline const QStringList databaseTools{QStringLiteral("gfix"), QStringLiteral("gbak")};
+
+// The names of `tools` that PATH does not hold.
+QStringList MissingTools(const QStringList& tools = databaseTools);
+// "Do wykonania tej procedury w katalogu z programem brakuje" and the missing names, one a
+// line.
+QString MissingToolsMessage(const QStringList& missing);
+// Refuses with that message when a tool is missing.
+void RequireTools(const QStringList& tools = databaseTools);
+
+// What a tool did: its exit status (-1 when it crashed or could not start) and what it wrote.
+struct ToolResult {
+    int exitCode = -1;
+    QString output;
+    bool ok() const { return exitCode == 0; }
+};
+// Runs a tool found on PATH to its end, writing its standard output to `outputFile` when one is
+// given; the user interface repaints meanwhile.
+ToolResult RunTool(const QString& tool, const QStringList& args, WorkProgress& progress,
+                   const QString& outputFile = {});
+
+} // namespace kzm::maint
