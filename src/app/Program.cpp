@@ -3,6 +3,7 @@
 #include "app/TfmMain.h"
 #include "core/Session.h"
 #include "lists/forms/TfmWykazy.h"
+#include "maintenance/forms/TfmFun.h"
 #include "planning/forms/TfmDane.h"
 #include "terminals/forms/TfmParam.h"
 #include "terminals/forms/TfmTQ200.h"
@@ -58,6 +59,7 @@ template <class Hub> void SetHub(TfmMain& main, FunctionSlot slot) {
 void SetFunctionWindows(TfmMain& main) {
     SetHub<TfmDane>(main, FunctionSlot::Dane);
     SetHub<TfmWykazy>(main, FunctionSlot::Wykazy);
+    main.setFactory(FunctionSlot::Funkcje, [](TfmMain& m) { return new TfmFun(m); });
     main.setFactory(FunctionSlot::Parametry, [](TfmMain& m) { return new TfmParam(m); });
     main.setFactory(FunctionSlot::Rejestrator, [](TfmMain& m) { return new TfmTQ200(m); });
 }

@@ -70,6 +70,7 @@ TfmTestBazy::TfmTestBazy(WindowHost& host, const QString& caption)
     setHelpContext(400);
     auto* v = new QVBoxLayout(this);
     lbTitle_ = MakeTitleBar(QString(), this);
+    lbTitle_->hide(); // shown while the check runs
     v->addWidget(lbTitle_);
     auto* box = new QWidget(this);
     auto* g = new QGridLayout(box);
@@ -90,11 +91,13 @@ TfmTestBazy::TfmTestBazy(WindowHost& host, const QString& caption)
 void TfmTestBazy::Wykonaj() {
     AppContext& c = ctx();
     lbTitle_->setText(QStringLiteral("Testowanie bazy"));
+    lbTitle_->show();
     Schema schema(c.dm);
     schema.reloadParams = [&c] { InitParam(c.dm, c.params); };
     const bool reindex = cbReindex_->isChecked();
     RunWork(*this, [&](WorkProgress& p) { schema.TestBazy(p, reindex); });
     lbTitle_->clear();
+    lbTitle_->hide();
     close();
 }
 
@@ -102,7 +105,6 @@ TfmOperacje::TfmOperacje(WindowHost& host, const QString& caption, const QDate& 
     : FunctionWindow(host, QStringLiteral("fmOperacje"), caption) {
     setHelpContext(400);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(MakeTitleBar(QString(), this));
     auto* box = new QWidget(this);
     auto* g = new QGridLayout(box);
     g->addWidget(MakeCaption(QStringLiteral(" Operacje "), box), 0, 0, 1, 4);
