@@ -79,6 +79,50 @@ TEST_F(CopyNamesTest, TheListShowsWholeDatabasesNewestFirst) {
     EXPECT_TRUE(CopyFault(file(CopyName(day, 2))).isEmpty());
 }
 
+// Another workstation storing one reading after another, each committed by itself, from the
+// moment it is made until it goes.
+class Writer {
+public:
+    explicit Writer(const QString& path)
+        : thread_([this, path] {
+              fb::Database db;
+              mainttest::Connect(db, path);
+              fb::Transaction t(db);
+              for (int id = 1000000; !stop_; ++id) {
+                  t.executeImmediate(
+                      QStringLiteral("insert into odczyty values (%1, 'odczyt')").arg(id));
+                  t.commit();
+                  ++committed_;
+              }
+          }) {
+        while (committed_ < 50)
+            std::this_thread::yield();
+    }
+    ~Writer() { finish(); }
+    int committed() const { return committed_; }
+    void finish() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> committed_{0};
+    std::thread thread_;
+};
+
+// The readings in a copy are the first ones committed, without a gap, at least `before` of them.
+void ExpectReadingsUpTo(const QString& copy, int before, int after) {
+    const int readings = Value(copy, "select count(*) from odczyty where id >= 1000000").toInt();
+    EXPECT_GE(readings, before);
+    EXPECT_LE(readings, after);
+    EXPECT_EQ(
+        Value(copy, "select coalesce(max(id), 999999) - 999999 from odczyty where id >= 1000000")
+            .toInt(),
+        readings);
+}
+
 // A program folder with a database of one table.
 class CopiesTest : public testdb::SessionTest {
 protected:
@@ -108,41 +152,18 @@ TEST_F(CopiesTest, ACopyTakenWhileAnotherWorkstationWritesHoldsEveryCommittedRow
                     "insert into odczyty values (:i, lpad('x', 40, 'x')); i = i + 1; end end"});
     const int before = Value(s.dbPath, "select count(*) from odczyty").toInt();
 
-    // Another workstation stores one reading after another, each committed by itself.
-    std::atomic<bool> stop{false};
-    std::atomic<int> committed{0};
-    std::thread writer([&] {
-        fb::Database db;
-        mainttest::Connect(db, s.dbPath);
-        fb::Transaction t(db);
-        for (int id = 1000000; !stop; ++id) {
-            t.executeImmediate(QStringLiteral("insert into odczyty values (%1, 'odczyt')").arg(id));
-            t.commit();
-            ++committed;
-        }
-    });
-    while (committed < 50)
-        std::this_thread::yield();
-    const int committedBefore = committed;
+    Writer writer(s.dbPath);
+    const int committedBefore = writer.committed();
     Copies copies(s, dm);
     ASSERT_EQ(copies.method(), Copies::Method::File);
     const QString copy = copies.makeCopy(steps, day);
-    stop = true;
-    writer.join();
+    writer.finish();
 
     EXPECT_EQ(copy, copyFile("BazaOxle_20261208_01.fdb"));
     EXPECT_EQ(CopyList(s.backupDir), QStringList{"BazaOxle_20261208_01.fdb"});
     EXPECT_EQ(backupFiles(), QStringList{"BazaOxle_20261208_01.fdb"}) << "no temporary file left";
     EXPECT_TRUE(CheckCopy(copy, s.user, s.password, kzm::NoProgress()).isEmpty());
-    // The readings in the copy are the first ones committed, without a gap, every one committed
-    // before the copy began among them.
-    const int readings = Value(copy, "select count(*) from odczyty where id >= 1000000").toInt();
-    EXPECT_GE(readings, committedBefore);
-    EXPECT_LE(readings, committed.load());
-    EXPECT_EQ(
-        Value(copy, "select coalesce(max(id), 999999) - 999999 from odczyty where id >= 1000000")
-            .toInt(),
-        readings);
+    ExpectReadingsUpTo(copy, committedBefore, writer.committed());
     EXPECT_EQ(Value(copy, "select count(*) from odczyty where id < 1000000").toInt(), before);
     // The database itself left its backup state.
     EXPECT_TRUE(CopyFault(s.dbPath).isEmpty());
@@ -249,18 +270,40 @@ protected:
     kzm::Tdm dm{s};
 };
 
-TEST_F(ServerCopiesTest, BothWaysGiveASoundCopyOnThisMachine) {
+TEST_F(ServerCopiesTest, BothWaysGiveASoundCopyWhileAnotherWorkstationWrites) {
     for (bool server : {false, true}) {
+        Exec(s.dbPath, {"delete from odczyty where id >= 1000000"});
+        Writer writer(s.dbPath);
+        const int committedBefore = writer.committed();
         Copies copies(s, dm);
         copies.forceServer = server;
         EXPECT_EQ(copies.method(), server ? Copies::Method::Server : Copies::Method::File);
         const QString copy = copies.makeCopy(kzm::NoProgress(), day);
+        writer.finish();
         EXPECT_EQ(QFileInfo(copy).fileName(), CopyName(day, server ? 2 : 1));
         EXPECT_TRUE(CheckCopy(copy, s.user, s.password, kzm::NoProgress()).isEmpty());
-        EXPECT_EQ(Value(copy, "select tekst from odczyty"), "Żółć");
+        EXPECT_EQ(Value(copy, "select tekst from odczyty where id=1"), "Żółć");
+        ExpectReadingsUpTo(copy, committedBefore, writer.committed());
     }
     EXPECT_EQ(QDir(s.backupDir).entryList(QDir::Files),
               QStringList({CopyName(day, 1), CopyName(day, 2)}));
+}
+
+TEST_F(ServerCopiesTest, RestoreThroughTheServerLeavesADatabaseTheServerOpens) {
+    Copies copies(s, dm);
+    const QString copy = copies.makeCopy(kzm::NoProgress(), day);
+    Exec(s.dbPath, {"delete from odczyty"});
+    {
+        fb::Database other;
+        mainttest::Connect(other, s.dbPath);
+        EXPECT_THROW(copies.restore(QFileInfo(copy).fileName(), kzm::NoProgress()), Refused);
+    }
+    copies.restore(QFileInfo(copy).fileName(), kzm::NoProgress());
+    ASSERT_EQ(s.connectionStatus, kzm::Status::connected);
+    EXPECT_EQ(dm.MQReadString("tekst", "select tekst from odczyty"), "Żółć");
+    // Another workstation works on it through the server again.
+    Exec(s.dbPath, {"insert into odczyty values (2, 'po odtworzeniu')"});
+    EXPECT_EQ(Value(s.dbPath, "select count(*) from odczyty"), "2");
 }
 
 } // namespace
