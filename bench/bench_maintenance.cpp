@@ -9,6 +9,7 @@
 #include "maintenance/Copies.h"
 #include "maintenance/History.h"
 #include "maintenance/OldData.h"
+#include "support/CatalogueDb.h"
 #include "support/TestDb.h"
 
 #include <QCoreApplication>
