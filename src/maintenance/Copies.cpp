@@ -51,6 +51,20 @@ QString Why(const std::exception& e) {
     return ErrorMessage(e);
 }
 
+// Runs work that writes `part`: when it fails, the file goes, and a failure of any kind leaves
+// as Failed with its message (a refusal as it is).
+template <class Work> auto RemovingOnFailure(const QString& part, Work&& work) {
+    try {
+        return work();
+    } catch (const Refused&) {
+        QFile::remove(part);
+        throw;
+    } catch (const std::exception& e) {
+        QFile::remove(part);
+        throw Failed(Why(e));
+    }
+}
+
 } // namespace
 
 QString CopyName(const QDate& day, int number) {
@@ -236,7 +250,7 @@ QString Copies::makeCopy(WorkProgress& progress, const QDate& day) {
     // The copy is made under a name the list does not show and the next copy does not take.
     int number = FreeCopyNumber(s_.backupDir, day);
     const QString part = Part(QDir(s_.backupDir).filePath(CopyName(day, number)));
-    try {
+    return RemovingOnFailure(part, [&] {
         if (method() == Method::File)
             copyByFile(part, progress);
         else
@@ -257,13 +271,7 @@ QString Copies::makeCopy(WorkProgress& progress, const QDate& day) {
             if (errno != EEXIST)
                 throw Failed(QStringLiteral("Nie można nazwać kopii ") + target);
         }
-    } catch (const Refused&) {
-        QFile::remove(part);
-        throw;
-    } catch (const std::exception& e) {
-        QFile::remove(part);
-        throw Failed(Why(e));
-    }
+    });
 }
 
 QString Copies::copyByFile(const QString& part, WorkProgress& progress) {
@@ -343,7 +351,7 @@ void Copies::restore(const QString& copyName, WorkProgress& progress) {
     const QString file = path.file;
     const QString part = file + QStringLiteral(".restore");
     progress.step(QStringLiteral("Odzyskiwanie bazy z kopii"));
-    try {
+    RemovingOnFailure(part, [&] {
         CopyFileInBlocks(copy, part, progress);
         struct stat st {};
         if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
@@ -352,13 +360,7 @@ void Copies::restore(const QString& copyName, WorkProgress& progress) {
             if (::chown(p.constData(), st.st_uid, st.st_gid) != 0 && st.st_uid != ::geteuid())
                 throw Failed(QStringLiteral("Brak uprawnień do nadania kopii właściciela bazy"));
         }
-    } catch (const Refused&) {
-        QFile::remove(part);
-        throw;
-    } catch (const std::exception& e) {
-        QFile::remove(part);
-        throw Failed(Why(e));
-    }
+    });
 
     // Nobody may attach while the file is replaced: the database is shut down, which fails
     // when another workstation attached meanwhile.

@@ -4,6 +4,7 @@
 #include "fb/Transaction.h"
 #include "support/TestDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -33,6 +34,17 @@ QString Value(const QString& path, const QString& sql) {
     q.close();
     t.rollback();
     return v;
+}
+
+void ProgramFolderTest::makeDatabase(const QStringList& statements) {
+    QDir().mkpath(home.path() + "/Baza");
+    s.dbPath = home.path() + "/Baza/BazaOxle.GDB";
+    s.user = testdb::user;
+    s.password = testdb::password;
+    s.localServer = true;
+    testdb::create(s.dbPath);
+    for (const QString& sql : statements)
+        Exec(s.dbPath, {sql});
 }
 
 FakeTools::FakeTools() : oldPath_(qgetenv("PATH")) {

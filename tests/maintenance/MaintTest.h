@@ -4,6 +4,7 @@
 
 #include "core/Work.h"
 #include "fb/Database.h"
+#include "support/TestSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,13 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray oldPath_;
+};
+
+// A program folder whose database, Baza/BazaOxle.GDB, holds the tables the statements make;
+// the session is the administrator's.
+class ProgramFolderTest : public testdb::SessionTest {
+protected:
+    void makeDatabase(const QStringList& statements);
 };
 
 struct Steps : kzm::WorkProgress {

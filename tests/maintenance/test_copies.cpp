@@ -124,18 +124,11 @@ void ExpectReadingsUpTo(const QString& copy, int before, int after) {
 }
 
 // A program folder with a database of one table.
-class CopiesTest : public testdb::SessionTest {
+class CopiesTest : public mainttest::ProgramFolderTest {
 protected:
     void SetUp() override {
-        QDir().mkpath(home.path() + "/Baza");
-        s.dbPath = home.path() + "/Baza/BazaOxle.GDB";
-        s.user = testdb::user;
-        s.password = testdb::password;
-        s.localServer = true;
-        testdb::create(s.dbPath);
-        Exec(s.dbPath,
-             {"create table odczyty (id integer not null primary key, tekst varchar(40))"});
-        Exec(s.dbPath, {"insert into odczyty values (1, 'pierwszy')"});
+        makeDatabase({"create table odczyty (id integer not null primary key, tekst varchar(40))",
+                      "insert into odczyty values (1, 'pierwszy')"});
         dm.BazaConnect();
         ASSERT_EQ(s.connectionStatus, kzm::Status::connected);
     }

@@ -50,18 +50,11 @@ TEST(RebuildScript, RunsTheToolsInTheirOrderEachOnlyAfterTheOneBeforeSucceeded) 
                            "exec '/opt/kzm/pelto_kzm' '--home' '/srv/kzm'"}));
 }
 
-class RebuildRunTest : public testdb::SessionTest {
+class RebuildRunTest : public mainttest::ProgramFolderTest {
 protected:
     void SetUp() override {
-        QDir().mkpath(home.path() + "/Baza");
-        s.dbPath = home.path() + "/Baza/BazaOxle.GDB";
-        s.user = testdb::user;
-        s.password = testdb::password;
-        testdb::create(s.dbPath);
-        mainttest::Exec(s.dbPath, {"create table t (id integer not null primary key, tekst "
-                                   "varchar(20))",
-                                   "create index t1 on t (tekst)"});
-        mainttest::Exec(s.dbPath, {"insert into t values (1, 'Łódź')"});
+        makeDatabase({"create table t (id integer not null primary key, tekst varchar(20))",
+                      "create index t1 on t (tekst)", "insert into t values (1, 'Łódź')"});
         script = home.path() + "/run.sh";
     }
     // Runs the script as the user would, a key pressed at its end.
