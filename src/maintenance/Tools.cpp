@@ -5,8 +5,7 @@
 
 namespace kzm::maint {
 
-Refused::Refused(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-Failed::Failed(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+Problem::Problem(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
 
 QStringList MissingTools(const QStringList& tools) {
     QStringList missing;

@@ -8,25 +8,27 @@
 
 namespace kzm::maint {
 
-// Maintenance work that is refused before it touches anything: the database in use, a tool
-// missing, the registration run on, a question not answered. The text is the user's message.
-class Refused : public std::runtime_error {
+// Why maintenance work did not happen, in the user's words.
+class Problem : public std::runtime_error {
 public:
-    explicit Refused(const QString& text);
+    explicit Problem(const QString& text);
     const QString& text() const { return text_; }
 
 private:
     QString text_;
 };
 
-// Maintenance work that failed; the text is the user's message. Nothing was left half done.
-class Failed : public std::runtime_error {
+// Maintenance work that is refused before it touches anything: the database in use, a tool
+// missing, the registration run on, a question not answered.
+class Refused : public Problem {
 public:
-    explicit Failed(const QString& text);
-    const QString& text() const { return text_; }
+    using Problem::Problem;
+};
 
-private:
-    QString text_;
+// Maintenance work that failed; nothing was left half done.
+class Failed : public Problem {
+public:
+    using Problem::Problem;
 };
 
 // The database tools the copies and the rebuild use, looked up on PATH.
