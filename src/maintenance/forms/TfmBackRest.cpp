@@ -173,6 +173,8 @@ void TfmBackRest::UsunAnuluj() {
 }
 
 void TfmBackRest::UsunWykonaj() {
+    if (!mayStart())
+        return;
     const QDate day = deDo_->date();
     if (!ctx().Ask(maint::OldDataQuestion(day), UwagaRed, true))
         return;
