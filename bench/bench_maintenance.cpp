@@ -74,8 +74,11 @@ int main(int argc, char** argv) {
         return 1;
     const double mb = static_cast<double>(size) / (1 << 20);
 
-    // The file copy while the database is in use, against cp of the same file.
+    // The file copy while the database is in use, against cp of the same file; the file is read
+    // once before, so that neither meets a cold cache.
     const QString plain = dir.path() + QStringLiteral("/cp.fdb");
+    Run(QStringLiteral("cp"), {path, plain});
+    QFile::remove(plain);
     const double cp = Ms([&] { Run(QStringLiteral("cp"), {path, plain}); });
     QFile::remove(plain);
     Print("copy_cp", cp, "ms");
