@@ -75,12 +75,19 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(size) / (1 << 20);
 
     // The file copy while the database is in use, against cp of the same file; the file is read
-    // once before, so that neither meets a cold cache.
+    // once before, so that neither meets a cold cache. The copy is on the disk when it is
+    // named (fsync), so cp is measured with and without the sync of its copy.
     const QString plain = dir.path() + QStringLiteral("/cp.fdb");
     Run(QStringLiteral("cp"), {path, plain});
     QFile::remove(plain);
-    const double cp = Ms([&] { Run(QStringLiteral("cp"), {path, plain}); });
+    const double cpOnly = Ms([&] { Run(QStringLiteral("cp"), {path, plain}); });
     QFile::remove(plain);
+    const double cp = Ms([&] {
+        Run(QStringLiteral("cp"), {path, plain});
+        Run(QStringLiteral("sync"), {plain});
+    });
+    QFile::remove(plain);
+    Print("copy_cp_without_sync", cpOnly, "ms");
     Print("copy_cp", cp, "ms");
     kzm::maint::Copies copies(s, dm);
     QString copy;
@@ -152,8 +159,18 @@ int main(int argc, char** argv) {
     Print("history_day_rows", rows, "rows");
 
     // Ten years of old data: the whole seeded year goes.
-    const double deletion =
-        Ms([&] { kzm::maint::DeleteOldData(dm, QDate(2025, 12, 31), kzm::NoProgress()); });
+    struct Steps : kzm::WorkProgress {
+        void step(const QString& name) override {
+            if (!current.isEmpty())
+                Print(current.toUtf8().constData(), clock.nsecsElapsed() / 1e6, "ms");
+            current = name.section(' ', 2, 2); // the table
+            clock.start();
+        }
+        QString current;
+        QElapsedTimer clock;
+    } steps;
+    const double deletion = Ms([&] { kzm::maint::DeleteOldData(dm, QDate(2025, 12, 31), steps); });
+    steps.step(QStringLiteral("delete from commit"));
     Print("delete_old_data_year", deletion, "ms");
     return 0;
 }

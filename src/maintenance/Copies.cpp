@@ -304,27 +304,21 @@ QString Copies::copyByFile(const QString& part, WorkProgress& progress) {
 void Copies::copyByServer(const QString& part, WorkProgress& progress) {
     const fb::DatabasePath path = fb::DatabasePath::parse(s_.dbPath);
     const QString host = path.host.isEmpty() ? QStringLiteral("localhost") : path.host;
-    const QString fbk = part + QStringLiteral(".fbk");
     const QStringList login{QStringLiteral("-user"), s_.user, QStringLiteral("-password"),
                             s_.password};
+    // The server's backup streams into a restore on this machine, both at once.
     progress.step(QStringLiteral("Kopiowanie bazy przez serwer"));
-    ToolResult r = RunTool(QStringLiteral("gbak"),
-                           QStringList{QStringLiteral("-backup_database"), QStringLiteral("-g"),
-                                       QStringLiteral("-se"), host + QStringLiteral(":service_mgr"),
-                                       path.file, QStringLiteral("stdout")} +
-                               login,
-                           progress, fbk);
-    if (!r.ok()) {
-        QFile::remove(fbk);
-        throw Failed(QStringLiteral("Nieudana kopia bazy przez serwer:\r\n") + r.output);
-    }
-    progress.step(QStringLiteral("Odtwarzanie kopii"));
     QFile::remove(part);
-    r = RunTool(QStringLiteral("gbak"),
-                QStringList{QStringLiteral("-create_database"), fbk, part} + login, progress);
-    QFile::remove(fbk);
+    const ToolResult r = RunToolPipe(
+        QStringLiteral("gbak"),
+        QStringList{QStringLiteral("-backup_database"), QStringLiteral("-g"), QStringLiteral("-se"),
+                    host + QStringLiteral(":service_mgr"), path.file, QStringLiteral("stdout")} +
+            login,
+        QStringLiteral("gbak"),
+        QStringList{QStringLiteral("-create_database"), QStringLiteral("stdin"), part} + login,
+        progress);
     if (!r.ok())
-        throw Failed(QStringLiteral("Nieudane odtworzenie kopii z serwera:\r\n") + r.output);
+        throw Failed(QStringLiteral("Nieudana kopia bazy przez serwer:\r\n") + r.output);
 }
 
 void Copies::reconnect() {

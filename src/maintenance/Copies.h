@@ -45,8 +45,8 @@ QStringList OtherAttachments(Tdm& dm);
 // A database file this machine can read is copied in the database's backup state (ALTER
 // DATABASE BEGIN BACKUP ... END BACKUP): the engine keeps the file as it was at the start while
 // every workstation goes on working into a side file, so the copy is consistent. A database on
-// another machine is backed up by the server's services manager (gbak) into this machine's
-// copies folder and restored there into a database file. Either way the copy is checked before
+// another machine is backed up by the server's services manager (gbak), streamed into a restore
+// into a database file on this machine as it comes. Either way the copy is checked before
 // it takes its name; until then it lies under a temporary name that the list never shows.
 class Copies {
 public:

@@ -53,4 +53,9 @@ struct ToolResult {
 ToolResult RunTool(const QString& tool, const QStringList& args, WorkProgress& progress,
                    const QString& outputFile = {});
 
+// Runs two tools at once, the first one's standard output going into the second one's standard
+// input; the result of the first that failed (its messages), or of the second.
+ToolResult RunToolPipe(const QString& tool1, const QStringList& args1, const QString& tool2,
+                       const QStringList& args2, WorkProgress& progress);
+
 } // namespace kzm::maint
