@@ -43,6 +43,23 @@ void Print(const char* name, double value, const char* unit) {
     std::fflush(stdout);
 }
 
+// Prints how long each named step of some work took, under the prefix and the step's name.
+struct StepTimer : kzm::WorkProgress {
+    explicit StepTimer(QString prefix) : prefix_(std::move(prefix)) {}
+    ~StepTimer() override { step({}); }
+    void step(const QString& name) override {
+        if (!current_.isEmpty())
+            Print((prefix_ + current_).toUtf8().constData(), clock_.nsecsElapsed() / 1e6, "ms");
+        current_ = name;
+        clock_.start();
+    }
+
+private:
+    QString prefix_;
+    QString current_;
+    QElapsedTimer clock_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,23 +106,27 @@ int main(int argc, char** argv) {
     QFile::remove(plain);
     Print("copy_cp_without_sync", cpOnly, "ms");
     Print("copy_cp", cp, "ms");
+    // The bare transfer, the copy in the backup state with its check, the restore.
+    const double blocks = Ms([&] { kzm::maint::CopyFileInBlocks(path, plain, kzm::NoProgress()); });
+    QFile::remove(plain);
+    Print("copy_blocks_with_fsync", blocks, "ms");
+    Print("copy_blocks_speed_vs_cp", 100.0 * cp / blocks, "%");
     kzm::maint::Copies copies(s, dm);
     QString copy;
-    const double whole = Ms([&] { copy = copies.makeCopy(kzm::NoProgress()); });
-    const double check =
-        Ms([&] { kzm::maint::CheckCopy(copy, s.user, s.password, kzm::NoProgress()); });
+    double whole = 0;
+    {
+        StepTimer steps(QStringLiteral("copy_step "));
+        whole = Ms([&] { copy = copies.makeCopy(steps); });
+    }
     Print("copy_file_with_check", whole, "ms");
-    Print("copy_check_gfix", check, "ms");
-    Print("copy_file_without_check", whole - check, "ms");
-    Print("copy_speed_vs_cp", 100.0 * cp / (whole - check), "%");
     Print("copy_speed_vs_cp_with_check", 100.0 * cp / whole, "%");
-    Print("copy_rate", mb / ((whole - check) / 1000.0), "MB/s");
-
-    const double restore =
-        Ms([&] { copies.restore(QFileInfo(copy).fileName(), kzm::NoProgress()); });
+    Print("copy_rate_with_check", mb / (whole / 1000.0), "MB/s");
+    double restore = 0;
+    {
+        StepTimer steps(QStringLiteral("restore_step "));
+        restore = Ms([&] { copies.restore(QFileInfo(copy).fileName(), steps); });
+    }
     Print("restore_with_check", restore, "ms");
-    Print("restore_without_check", restore - check, "ms");
-    Print("restore_speed_vs_cp", 100.0 * cp / (restore - check), "%");
 
     // The copy through a server, against gbak's backup alone, on a copy of the file in the
     // server's folder.
@@ -129,7 +150,11 @@ int main(int argc, char** argv) {
         if (bench::Connect(rs, rdm, dir, testdb::serverHost() + ':' + file, QDate(2026, 12, 13))) {
             kzm::maint::Copies remote(rs, rdm);
             remote.forceServer = true;
-            const double byServer = Ms([&] { remote.makeCopy(kzm::NoProgress()); });
+            double byServer = 0;
+            {
+                StepTimer steps(QStringLiteral("copy_server_step "));
+                byServer = Ms([&] { remote.makeCopy(steps); });
+            }
             Print("copy_gbak_alone", gbak, "ms");
             Print("copy_server_with_restore_and_check", byServer, "ms");
             Print("copy_server_speed_vs_gbak", 100.0 * gbak / byServer, "%");

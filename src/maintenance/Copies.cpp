@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,29 +176,49 @@ QString CheckCopy(const QString& file, const QString& user, const QString& passw
 
 void CopyFileInBlocks(const QString& from, const QString& to, WorkProgress& progress) {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Failed(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(from, in.errorString()));
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw Failed(QStringLiteral("Nie można utworzyć pliku %1: %2").arg(to, out.errorString()));
     const qint64 size = in.size();
     // The gauge counts megabytes, so that a large file stays within its range.
     const int total = static_cast<int>(std::max<qint64>(1, size >> 20));
-    QByteArray block(blockSize, Qt::Uninitialized);
     qint64 done = 0;
     QString failure;
+    // The kernel copies the blocks itself where it can; plain reads and writes otherwise.
+    bool inKernel = true;
+    QByteArray block;
     for (;;) {
-        const qint64 n = in.read(block.data(), blockSize);
-        if (n < 0) {
-            failure = QStringLiteral("Błąd odczytu pliku %1: %2").arg(from, in.errorString());
-            break;
+        qint64 n = -1;
+        if (inKernel) {
+            n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr,
+                                  static_cast<size_t>(blockSize), 0);
+            if (n < 0 && done == 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                continue;
+            }
+            if (n < 0) {
+                failure = QStringLiteral("Błąd kopiowania pliku %1: %2")
+                              .arg(from, QString::fromLocal8Bit(std::strerror(errno)));
+                break;
+            }
+        } else {
+            if (block.isEmpty())
+                block.resize(blockSize);
+            n = in.read(block.data(), blockSize);
+            if (n < 0) {
+                failure = QStringLiteral("Błąd odczytu pliku %1: %2").arg(from, in.errorString());
+                break;
+            }
+            if (n > 0 && out.write(block.constData(), n) != n) {
+                failure = QStringLiteral("Błąd zapisu pliku %1: %2").arg(to, out.errorString());
+                break;
+            }
         }
         if (n == 0)
             break;
-        if (out.write(block.constData(), n) != n) {
-            failure = QStringLiteral("Błąd zapisu pliku %1: %2").arg(to, out.errorString());
-            break;
-        }
         done += n;
         progress.progress(static_cast<int>(std::min<qint64>(total, done >> 20)), total);
     }
