@@ -3,6 +3,7 @@
 #include "app/TfmMain.h"
 #include "core/Session.h"
 #include "lists/forms/TfmWykazy.h"
+#include "maintenance/forms/TfmFun.h"
 #include "planning/forms/TfmDane.h"
 #include "printouts/forms/TfmRap.h"
 #include "terminals/forms/TfmParam.h"
@@ -60,6 +61,7 @@ void SetFunctionWindows(TfmMain& main) {
     SetHub<TfmDane>(main, FunctionSlot::Dane);
     SetHub<TfmWykazy>(main, FunctionSlot::Wykazy);
     main.setFactory(FunctionSlot::Wydruki, [](TfmMain& m) { return new TfmRap(m); });
+    main.setFactory(FunctionSlot::Funkcje, [](TfmMain& m) { return new TfmFun(m); });
     main.setFactory(FunctionSlot::Parametry, [](TfmMain& m) { return new TfmParam(m); });
     main.setFactory(FunctionSlot::Rejestrator, [](TfmMain& m) { return new TfmTQ200(m); });
 }

@@ -25,6 +25,7 @@ const QStringList creationOrder{
     "C_KZM_GRUPY",
     "C_KZM_GRW",
     "C_KZM_HIST",
+    "C_KZM_HIST_IDX",
     "C_KZM_IMP",
     "C_KZM_JEDNOSTKI",
     "C_KZM_JEDNOSTKI_IDX",

@@ -280,6 +280,7 @@ std::vector<Index> BuildIndexes() {
         Ix("KZM_RP040", "KZM_RP04", {"WSK", "IJEDN", "NR_OPER", "KOLUMNA0", "DZIEN"}),
         Ix("KZM_TMPIDX0", "KZM_TMP", {"ID", "IKOD"}),
         Ix("KZM_TMPIDX1", "KZM_TMP", {"ID", "DKOD"}),
+        Ix("KZM_HIST0", "KZM_HIST", {"DATAZAPISU"}),
     };
 }
 
