@@ -1,3 +1,4 @@
+#include "app/Program.h"
 #include "app/TfmLog.h"
 #include "app/TfmMain.h"
 #include "core/Literals.h"
@@ -403,6 +404,7 @@ TEST_F(MainTest, ScreenshotsOfTheLoginAndTheMainWindow) {
     s.terminate = false;
 
     start();
+    SetFunctionWindows(*main); // the program's windows behind the buttons, as the program has them
     main->setWindowState(Qt::WindowNoState);
     main->resize(1100, 640);
     main->SetChCaption(QStringLiteral("Wykazy"));
