@@ -118,8 +118,7 @@ TEST_F(DaneTest, TheMainWindowsButtonOpensTheHubWithItsButtonsDisabledUntilTheir
                                       "btnAnaliza Analiza finansowa", "btnViewR Rejestracje wydań",
                                       "btnImport Import"}));
     for (const char* action : {"aPlan", "aWoda", "aPsy", "aAnaliza", "aViewR", "aImport"})
-        EXPECT_TRUE(Child<QAction>(hub, action)->isEnabled())
-            << action;
+        EXPECT_TRUE(Child<QAction>(hub, action)->isEnabled()) << action;
 }
 
 TEST_F(DaneTest, EachButtonOpensItsWindowOnceAndClosesTheOthers) {
