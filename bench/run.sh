@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark in one run: kzm-seed makes one realistic database (options go to kzm-seed;
-# without them 3000 persons in 40 units and a year of plans and readings), bench_scale measures
+# without them 3000 persons in 40 units and a year of plans and readings), bench_printouts and
+# bench_scale measure
 # on it, then the benchmarks that build fixtures of their own run (bench_persons and
 # bench_plan_window fill kzm-seed databases of 5000 persons of their own, the latter a year of
 # plans in about three minutes). Each prints "name value unit" lines; the figures belong in
@@ -30,9 +31,13 @@ echo >&2
 awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "seed_database %.0f s\n", e - s }'
 du -m "$work/Baza.fdb" | awk '{ printf "seed_database_size %d MB\n", $1 }'
 
+# The printouts read the seeded period as it stands; bench_scale adds a month after it.
+echo "# bench_printouts"
+KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_printouts
 KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_scale
 for b in build/bench/bench_*; do
-    [ -x "$b" ] && [ "$(basename "$b")" != bench_scale ] || continue
+    [ -x "$b" ] || continue
+    case "$(basename "$b")" in bench_scale | bench_printouts) continue ;; esac
     echo "# $(basename "$b")"
     start=$(date +%s.%N)
     "$b"
