@@ -2,8 +2,8 @@
 # Every benchmark in one run: kzm-seed makes one realistic database (options go to kzm-seed;
 # without them 3000 persons in 40 units and a year of plans and readings), bench_printouts and
 # bench_scale measure on it, then the benchmarks that build fixtures of their own run
-# (bench_persons and bench_plan_window fill kzm-seed databases of 5000 persons of their own, the latter a year of
-# plans in about three minutes). Each prints "name value unit" lines; the figures belong in
+# (bench_persons and bench_plan_window fill kzm-seed databases of 5000 persons of their own,
+# the latter a year of plans in about three minutes). Each prints "name value unit" lines; the figures belong in
 # bench/README.md. Not part of ./test.sh.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
