@@ -1,0 +1,149 @@
+// The registration viewer's readings: the statement of each choice, the counts on a small
+// fixture with cards of nobody, the reading kept current when the meal changes, and the
+// printout's description lines.
+
+#include "support/CatalogueDb.h"
+#include "support/DbRows.h"
+#include "support/QtPrint.h"
+#include "terminals/ReadingsView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kzm::Period;
+using kzm::ReadingsFilter;
+using kzm::ReadingsView;
+
+const Period march10to12{QDate(2025, 3, 10), QDate(2025, 3, 12)};
+
+TEST(ReadingsStatement, EachChoiceIsOneTermOfTheConditions) {
+    const QString base = "select * from PKZM_VIEW_RWP_2('10.03.2025','12.03.2025')";
+    const struct {
+        ReadingsFilter filter;
+        QString where;
+    } cases[] = {
+        {{march10to12, -1, 0, false}, ""},
+        {{march10to12, 7, 0, false}, " where  mJedn=7"},
+        {{march10to12, -1, 2, false}, " where  mrdpos=2"},
+        {{march10to12, -1, 0, true}, " where ( nr_oper is null or nr_oper=-1 )"},
+        {{march10to12, 7, 3, true},
+         " where  mJedn=7 and  mrdpos=3 and ( nr_oper is null or nr_oper=-1 )"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kzm::ReadingsStatement(c.filter), base + c.where);
+}
+
+TEST(ReadingsDescription, PeriodMealUnitAndUnknownCards) {
+    EXPECT_EQ(kzm::ReadingsDescription({march10to12, -1, 0, false}, "wszystkie", ""),
+              QStringList{"Zakres dat 10.03.2025 - 12.03.2025"});
+    EXPECT_EQ(kzm::ReadingsDescription({{QDate(2025, 3, 10), QDate(2025, 3, 10)}, 5, 2, true},
+                                       "obiad", " 10 KOMPANIA A"),
+              QStringList({"Z dnia 10.03.2025", "obiad", " 10 KOMPANIA A", "Karty nieznane"}));
+}
+
+// Two units, two persons and six readings of 10 to 12 March, two of them of cards of nobody:
+//   1 101 (unit A) breakfast 10th    2 101 lunch 10th    3 102 (unit B) lunch 10th
+//   4 nobody lunch 10th              5 nobody (-1) supper 11th    6 102 supper 12th
+class ReadingsViewTest : public testdb::CatalogueDbTest {
+protected:
+    void SetUp() override {
+        CatalogueDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        using testdb::Exec;
+        Exec(dm, "insert into KZM_JEDNOSTKI (NUMER, GRUPA, NAZWA) values (10, 0, 'KOMPANIA A')");
+        Exec(dm, "insert into KZM_JEDNOSTKI (NUMER, GRUPA, NAZWA) values (20, 0, 'KOMPANIA B')");
+        unitA = dm.ReadInteger("ID", "select ID from KZM_JEDNOSTKI where NUMER = 10", -1);
+        unitB = dm.ReadInteger("ID", "select ID from KZM_JEDNOSTKI where NUMER = 20", -1);
+        for (const auto& [nr, unit, name] :
+             {std::tuple{101, unitA, "KOWALSKI JAN"}, std::tuple{102, unitB, "ŻAK ŁUCJA"}}) {
+            Exec(dm, QStringLiteral("insert into KZM_KART (NR_OPER, NR_KARTY, NR_IDENT, IDSTOPIEN, "
+                                    "IDJEDN, IDSTAWKA, NAZWISKO) values (%1, %1, 'K%1', 0, %2, "
+                                    "20, '%3')")
+                         .arg(nr)
+                         .arg(unit)
+                         .arg(QString::fromUtf8(name)));
+            Exec(dm, QStringLiteral("insert into KZM_PRZYDZIAL (NR_OPER, IDJEDN, IDSTAWKA, "
+                                    "OD_KIEDY) values (%1, %2, 20, '01.01.2025')")
+                         .arg(nr)
+                         .arg(unit));
+        }
+        const struct {
+            int id;
+            const char* nr;
+            const char* day;
+            const char* time;
+            int meal;
+        } readings[] = {{1, "101", "10.03.2025", "07:00", 1}, {2, "101", "10.03.2025", "12:30", 2},
+                        {3, "102", "10.03.2025", "12:40", 2}, {4, "null", "10.03.2025", "12:50", 2},
+                        {5, "-1", "11.03.2025", "19:00", 3},  {6, "102", "12.03.2025", "19:10", 3}};
+        for (const auto& r : readings)
+            Exec(dm, QStringLiteral("insert into KZM_RWP (IDRWP, NR_OPER, KARTA, NR_IDENT, DATA, "
+                                    "CZAS, RDPOS, WSKW) values (%1, %2, %1, 'C%1', '%3', '%4', "
+                                    "%5, 1)")
+                         .arg(r.id)
+                         .arg(QLatin1String(r.nr), QLatin1String(r.day), QLatin1String(r.time))
+                         .arg(r.meal));
+    }
+
+    // The readings shown, by their number in the fixture (their cards C1 .. C6), fetching them
+    // all.
+    static QList<int> shown(ReadingsView& v) {
+        QList<int> out;
+        fb::Query& q = v.query();
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName("KARTA").asString().mid(1).toInt();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The key the trigger gave to reading n.
+    int key(int n) {
+        return dm.ReadInteger("IDRWP",
+                              QStringLiteral("select IDRWP from KZM_RWP where NR_IDENT = "
+                                             "'C%1'")
+                                  .arg(n),
+                              -1);
+    }
+
+    int unitA = -1, unitB = -1;
+};
+
+TEST_F(ReadingsViewTest, FiltersAndCounts) {
+    ReadingsView view(dm);
+    const struct {
+        ReadingsFilter filter;
+        QList<int> rows;
+    } cases[] = {
+        {{march10to12, -1, 0, false}, {1, 2, 3, 4, 5, 6}},
+        {{march10to12, unitA, 0, false}, {1, 2}},
+        {{march10to12, -1, 2, false}, {2, 3, 4}},
+        {{march10to12, -1, 0, true}, {4, 5}},
+        // Cards of nobody at lunch alone; with a unit as well nothing, as they have no unit.
+        {{march10to12, -1, 2, true}, {4}},
+        {{march10to12, unitB, 2, true}, {}},
+        {{{QDate(2025, 3, 12), QDate(2025, 3, 12)}, -1, 0, false}, {6}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(view.show(c.filter), c.rows.size())
+            << kzm::ReadingsStatement(c.filter).toStdString();
+        EXPECT_EQ(shown(view), c.rows) << kzm::ReadingsStatement(c.filter).toStdString();
+    }
+}
+
+TEST_F(ReadingsViewTest, TheCurrentReadingStaysWhenTheMealChanges) {
+    ReadingsView view(dm);
+    ASSERT_EQ(view.show({march10to12, -1, 0, false}), 6);
+    ASSERT_TRUE(view.query().locate("IDRWP", key(3)));
+    // Lunch only: reading 3 is still there and current again.
+    ASSERT_EQ(view.show({march10to12, -1, 2, false}), 3);
+    EXPECT_EQ(view.remembered(), key(3));
+    EXPECT_EQ(view.query().fieldByName("IDRWP").asInteger(), key(3));
+    // Supper: it is gone, the first row is current; lunch again: the first row was remembered.
+    ASSERT_EQ(view.show({march10to12, -1, 3, false}), 2);
+    const int first = view.query().fieldByName("IDRWP").asInteger();
+    view.show({march10to12, -1, 0, false});
+    EXPECT_EQ(view.query().fieldByName("IDRWP").asInteger(), first);
+}
+
+} // namespace
