@@ -1,11 +1,14 @@
 #include "ui/DbGrid.h"
 
+#include "ui/FormKit.h"
 #include "ui/GridBoxes.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace kzm {
 
@@ -126,6 +129,39 @@ DbGrid* MakeGrid(fb::Query& query, const QString& name, std::vector<GridColumn> 
     KeepColumnsFitted(g);
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
+}
+
+void DbGrid::moveRow(int move) {
+    QAbstractItemModel* m = model();
+    if (move == 2)
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+    const int rows = m->rowCount();
+    if (rows == 0)
+        return;
+    const int now = std::max(0, currentIndex().row());
+    const int to = move == -2 ? 0 : move == 2 ? rows - 1 : std::clamp(now + move, 0, rows - 1);
+    setCurrentIndex(m->index(to, std::max(1, currentIndex().column())));
+    setFocus();
+}
+
+void AddNavigator(QBoxLayout* row, DbGrid* grid, QWidget* parent, const QString& nextName) {
+    const struct {
+        QString name;
+        QStyle::StandardPixmap icon;
+        const char* hint;
+        int move;
+    } steps[] = {{QStringLiteral("btnFirst"), QStyle::SP_MediaSkipBackward, "Pierwszy", -2},
+                 {QStringLiteral("btnPrior"), QStyle::SP_MediaSeekBackward, "Poprzedni", -1},
+                 {nextName, QStyle::SP_MediaSeekForward, "Następny", 1},
+                 {QStringLiteral("btnLast"), QStyle::SP_MediaSkipForward, "Ostatni", 2}};
+    for (const auto& step : steps) {
+        QPushButton* b =
+            MakeIconButton(QString(), step.name, step.icon, QString::fromUtf8(step.hint), parent);
+        QObject::connect(b, &QPushButton::clicked, grid,
+                         [grid, move = step.move] { grid->moveRow(move); });
+        row->addWidget(b);
+    }
 }
 
 } // namespace kzm

@@ -5,6 +5,8 @@
 
 #include <QTableView>
 
+class QBoxLayout;
+
 namespace kzm {
 
 // The grid of every list window: shows a query through a GridModel, keeps the query's current
@@ -28,6 +30,8 @@ public:
     void beginUpdate() override;
     void endUpdate() override;
     void clearMarks();
+    // The navigator's moves: the first row (-2), the previous (-1), the next (1), the last (2).
+    void moveRow(int move);
 
 signals:
     void rowActivated(int row); // Enter or a double click on a row
@@ -47,5 +51,10 @@ private:
 // highlighted, the columns fitted to their titles and values, the last taking the room left.
 DbGrid* MakeGrid(fb::Query& query, const QString& name, std::vector<GridColumn> columns,
                  QWidget* parent);
+
+// The navigator of a grid on a row of buttons: the first, previous, next and last row ("btnFirst",
+// "btnPrior", the next's name as given, "btnLast").
+void AddNavigator(QBoxLayout* row, DbGrid* grid, QWidget* parent,
+                  const QString& nextName = QStringLiteral("btnNext"));
 
 } // namespace kzm

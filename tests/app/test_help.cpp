@@ -63,6 +63,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         {FunctionSlot::Dane, nullptr, "fmDane"},
         {FunctionSlot::Dane, "btnPlan", "fmPlan"},
         {FunctionSlot::Dane, "btnImport", "fmImp"},
+        {FunctionSlot::Dane, "btnViewR", "fmViewR"},
         {FunctionSlot::Dane, "btnWoda", "fmWoda"},
         {FunctionSlot::Dane, "btnPsy", "fmPsy"},
         {FunctionSlot::Dane, "btnAnaliza", "fma"},
@@ -125,7 +126,7 @@ TEST_F(HelpTest, EveryWindowOpensItsOwnPageByF1AndByItsHelpButton) {
         main->CloseLastForm();
         settle();
     }
-    EXPECT_EQ(pages.size(), 16) << "each window its own page";
+    EXPECT_EQ(pages.size(), 17) << "each window its own page";
     EXPECT_FALSE(s.HelpPage(TfmLog::helpContextNumber).isEmpty()) << "the login's page";
 }
 

@@ -5,6 +5,7 @@
 #include "settlement/forms/TfmPsy.h"
 #include "settlement/forms/TfmWoda.h"
 #include "settlement/forms/Tfma.h"
+#include "terminals/forms/TfmViewR.h"
 
 namespace kzm {
 
@@ -31,6 +32,8 @@ TfmDane::TfmDane(WindowHost& host)
     setHelpContext(10);
     setFactory(DaneSlot::Plan,
                [](WindowHost& h, const QString& caption) { return new TfmPlan(h, caption); });
+    setFactory(DaneSlot::ViewR,
+               [](WindowHost& h, const QString& caption) { return new TfmViewR(h, caption); });
     setFactory(DaneSlot::Import,
                [](WindowHost& h, const QString& caption) { return new TfmImp(h, caption); });
     setFactory(DaneSlot::Woda,

@@ -61,21 +61,7 @@ TfmWoda::TfmWoda(WindowHost& host, const QString& caption)
     connect(again, &QPushButton::clicked, this, &TfmWoda::BitBtn4Click);
     bottom->addWidget(again);
     // The navigator: the first, previous, next and last row.
-    const struct {
-        const char* name;
-        QStyle::StandardPixmap icon;
-        const char* hint;
-        int move;
-    } steps[] = {{"btnFirst", QStyle::SP_MediaSkipBackward, "Pierwszy", -2},
-                 {"btnPrior", QStyle::SP_MediaSeekBackward, "Poprzedni", -1},
-                 {"btnNextRow", QStyle::SP_MediaSeekForward, "Następny", 1},
-                 {"btnLast", QStyle::SP_MediaSkipForward, "Ostatni", 2}};
-    for (const auto& step : steps) {
-        QPushButton* b = MakeIconButton(QString(), QString::fromLatin1(step.name), step.icon,
-                                        QString::fromUtf8(step.hint), this);
-        connect(b, &QPushButton::clicked, this, [this, move = step.move] { moveRow(move); });
-        bottom->addWidget(b);
-    }
+    AddNavigator(bottom, dbg_, this, QStringLiteral("btnNextRow"));
     bottom->addStretch(1);
     main->addLayout(bottom);
     setFocusProxy(dbg_);
@@ -257,20 +243,6 @@ void TfmWoda::openList() {
     dbg_->refresh();
     marksChanged();
     showDrinks();
-    dbg_->setFocus();
-}
-
-void TfmWoda::moveRow(int move) {
-    QAbstractItemModel* m = dbg_->model();
-    if (move == 2)
-        while (m->canFetchMore({}))
-            m->fetchMore({});
-    const int rows = m->rowCount();
-    if (rows == 0)
-        return;
-    const int now = std::max(0, dbg_->currentIndex().row());
-    const int to = move == -2 ? 0 : move == 2 ? rows - 1 : std::clamp(now + move, 0, rows - 1);
-    dbg_->setCurrentIndex(m->index(to, std::max(1, dbg_->currentIndex().column())));
     dbg_->setFocus();
 }
 

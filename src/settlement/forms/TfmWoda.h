@@ -48,7 +48,6 @@ private:
     void openList();
     void showDrinks();
     // The navigator: the first (-2), previous (-1), next (1) or last (2) row.
-    void moveRow(int move);
     void marksChanged();
     void present(const ListResult& r);
 

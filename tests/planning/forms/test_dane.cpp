@@ -99,24 +99,31 @@ TEST_F(DaneTest, TheMainWindowsButtonOpensTheHubWithItsButtonsDisabledUntilTheir
             out << b->objectName() + " " + b->text() + (b->isEnabled() ? "" : " (-)");
         return out;
     };
-    EXPECT_EQ(buttons(), QStringList({"btnExit Wyjście", "btnHelp ?", "btnPlan Plan",
-                                      "btnWoda Rozliczenie napojów", "btnPsy Psy",
-                                      "btnAnaliza Analiza finansowa",
-                                      "btnViewR Rejestracje wydań (-)", "btnImport Import"}));
+    // Every window is set by the hub; a window taken away disables its button and action.
+    const QStringList all = {"btnExit Wyjście",
+                             "btnHelp ?",
+                             "btnPlan Plan",
+                             "btnWoda Rozliczenie napojów",
+                             "btnPsy Psy",
+                             "btnAnaliza Analiza finansowa",
+                             "btnViewR Rejestracje wydań",
+                             "btnImport Import"};
+    EXPECT_EQ(buttons(), all);
+    hub->setFactory(DaneSlot::ViewR, {});
+    QStringList withoutViewR = all;
+    withoutViewR[6] += " (-)";
+    EXPECT_EQ(buttons(), withoutViewR);
+    EXPECT_FALSE(Child<QAction>(hub, "aViewR")->isEnabled());
     hub->Open(DaneSlot::ViewR);
     settle();
     EXPECT_EQ(hub->childWindow(DaneSlot::ViewR), nullptr) << "no window without its factory";
     EXPECT_EQ(main->chCaption(), "Dane");
 
-    // A window set enables its button and its action alone (the plan's, the import's and the
-    // settlements' are set by the hub).
+    // A window set enables its button and its action again.
     hub->setFactory(DaneSlot::ViewR, [this](WindowHost& h, const QString& c) {
         return new StubWindow(h, c, closings);
     });
-    EXPECT_EQ(buttons(), QStringList({"btnExit Wyjście", "btnHelp ?", "btnPlan Plan",
-                                      "btnWoda Rozliczenie napojów", "btnPsy Psy",
-                                      "btnAnaliza Analiza finansowa", "btnViewR Rejestracje wydań",
-                                      "btnImport Import"}));
+    EXPECT_EQ(buttons(), all);
     for (const char* action : {"aPlan", "aWoda", "aPsy", "aAnaliza", "aViewR", "aImport"})
         EXPECT_TRUE(Child<QAction>(hub, action)->isEnabled()) << action;
 }
