@@ -33,10 +33,12 @@ du -m "$work/Baza.fdb" | awk '{ printf "seed_database_size %d MB\n", $1 }'
 # The printouts read the seeded period as it stands; bench_scale adds a month after it.
 echo "# bench_printouts"
 KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_printouts
+echo "# bench_viewer"
+KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_viewer
 KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_scale
 for b in build/bench/bench_*; do
     [ -x "$b" ] || continue
-    case "$(basename "$b")" in bench_scale | bench_printouts) continue ;; esac
+    case "$(basename "$b")" in bench_scale | bench_printouts | bench_viewer) continue ;; esac
     echo "# $(basename "$b")"
     start=$(date +%s.%N)
     "$b"

@@ -49,10 +49,22 @@ void ReadingsView::close() {
 int ReadingsView::show(const ReadingsFilter& f) {
     close();
     const QString sql = ReadingsStatement(f);
-    // The number of rows from the server, without fetching them here.
+    // The number of rows from the server, without fetching them here. The procedure gives one
+    // row per reading of the period, its card, person and meal as stored, so without a unit
+    // the readings are counted where they are stored; the unit needs each reading's assignment.
     {
         fb::Query n(tr_);
-        n.setSql(QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"));
+        if (f.unit == -1) {
+            QString where = QStringLiteral("R.DATA >= ") + SqlDate(f.period.od) +
+                            QStringLiteral(" and R.DATA <= ") + SqlDate(f.period.dd);
+            if (f.meal >= 1 && f.meal <= 3)
+                where += QStringLiteral(" and R.RDPOS = ") + QString::number(f.meal);
+            if (f.unknownCards)
+                where += QStringLiteral(" and (R.NR_OPER is null or R.NR_OPER = -1)");
+            n.setSql(QStringLiteral("select count(*) from KZM_RWP R where ") + where);
+        } else {
+            n.setSql(QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"));
+        }
         n.open();
         count_ = n.field(0).asInteger();
     }

@@ -1,0 +1,56 @@
+// The registration viewer on the database kzm-seed makes (its path in KZM_BENCH_DB, as
+// bench/run.sh passes it): a day and a month of readings shown in a viewer just opened (counted
+// by the server, the first screenful fetched), and a month narrowed to a unit and to a meal.
+// Nothing is changed.
+
+#include "BenchDb.h"
+#include "core/Session.h"
+#include "db/Tdm.h"
+#include "terminals/ReadingsView.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+int main() {
+    const char* path = std::getenv("KZM_BENCH_DB");
+    if (!path || !QFileInfo::exists(QString::fromLocal8Bit(path))) {
+        std::fprintf(stderr, "KZM_BENCH_DB: baza z kzm-seed (bench/run.sh ją zakłada)\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    kzm::Session s;
+    kzm::Tdm dm(s);
+    if (!bench::Connect(s, dm, dir, QString::fromLocal8Bit(path), QDate::currentDate()))
+        return 1;
+    const QDate last = dm.ReadDate("D", "select max(DATA) as D from KZM_RWP");
+    if (!last.isValid()) {
+        std::fprintf(stderr, "Brak odczytów w bazie\n");
+        return 1;
+    }
+    const int unit =
+        dm.ReadInteger("ID", "select first 1 ID from KZM_JEDNOSTKI order by NUMER", -1);
+    const kzm::Period day{last, last};
+    const kzm::Period month{QDate(last.year(), last.month(), 1), last};
+    const struct {
+        const char* name;
+        kzm::ReadingsFilter filter;
+    } runs[] = {{"viewer_day", {day, -1, 0, false}},
+                {"viewer_month", {month, -1, 0, false}},
+                {"viewer_month_unit", {month, unit, 0, false}},
+                {"viewer_month_lunch", {month, -1, 2, false}}};
+    kzm::ReadingsView(dm).show(runs[0].filter); // the cache warmed
+    for (const auto& r : runs) {
+        // A window just opened: no reading to find again.
+        kzm::ReadingsView view(dm);
+        QElapsedTimer t;
+        t.start();
+        const int rows = view.show(r.filter);
+        view.query().fetchMore(50); // the first screenful
+        std::printf("%s %.0f ms\n%s_rows %d rows\n", r.name, t.nsecsElapsed() / 1e6, r.name, rows);
+        std::fflush(stdout);
+    }
+    return 0;
+}
