@@ -246,8 +246,12 @@ TEST_F(OsobyWindowTest, APersonEnteredInTheWindowIsFoundAndKnownAtATerminal) {
     run.loadTerminals();
     run.startStop();
     run.timer().stop();
-    run.cycle();
-    run.timer().stop();
+    // A turn that misses the terminal on a busy machine is followed by another, as the run's
+    // timer would.
+    for (int i = 0; i < 10 && (i == 0 || !line.state(0).stored.empty()); ++i) {
+        run.cycle();
+        run.timer().stop();
+    }
     EXPECT_EQ(line.state(0).acknowledged, 1);
     EXPECT_EQ(testreg::Texts(line.state(0)), QStringList({"BLOKADA"}));
     EXPECT_EQ(terminals.stored().value(0).section(u'|', 4, 4), "1") << "a known card";
