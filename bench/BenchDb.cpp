@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 
@@ -23,6 +24,15 @@ bool Connect(kzm::Session& s, kzm::Tdm& dm, const QTemporaryDir& dir, const QStr
     s.localServer = true;
     dm.BazaConnect();
     return s.connectionStatus == kzm::Status::connected;
+}
+
+QString GivenDatabase() {
+    const QString path = qEnvironmentVariable("KZM_BENCH_DB");
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        std::fprintf(stderr, "KZM_BENCH_DB: baza z kzm-seed (bench/run.sh ją zakłada)\n");
+        return {};
+    }
+    return path;
 }
 
 QString CopyTemplate(const QTemporaryDir& dir, const QString& name) {

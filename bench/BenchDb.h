@@ -28,6 +28,10 @@ inline const QDate last(2025, 3, 31);
 bool Connect(kzm::Session& s, kzm::Tdm& dm, const QTemporaryDir& dir, const QString& path,
              const QDate& workingDate);
 
+// The database KZM_BENCH_DB names (bench/run.sh's kzm-seed database); empty, with the reason on
+// standard error, when it names no file.
+QString GivenDatabase();
+
 // A copy of the catalogue database in `dir`; empty if it cannot be made.
 QString CopyTemplate(const QTemporaryDir& dir, const QString& name);
 

@@ -17,13 +17,11 @@
 #include "report/Printing.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -44,15 +42,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const char* path = std::getenv("KZM_BENCH_DB");
-    if (!path || !QFileInfo::exists(QString::fromLocal8Bit(path))) {
-        std::fprintf(stderr, "KZM_BENCH_DB: baza z kzm-seed (bench/run.sh ją zakłada)\n");
+    const QString path = bench::GivenDatabase();
+    if (path.isEmpty())
         return 2;
-    }
     QTemporaryDir dir;
     kzm::Session s;
     kzm::Tdm dm(s);
-    if (!bench::Connect(s, dm, dir, QString::fromLocal8Bit(path), QDate::currentDate()))
+    if (!bench::Connect(s, dm, dir, path, QDate::currentDate()))
         return 1;
     // The last whole month of the seeded plan.
     const QDate lastDay = dm.ReadDate("D", "select max(DATA) as D from KZM_DANE");

@@ -9,21 +9,17 @@
 #include "terminals/ReadingsView.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
 
 int main() {
-    const char* path = std::getenv("KZM_BENCH_DB");
-    if (!path || !QFileInfo::exists(QString::fromLocal8Bit(path))) {
-        std::fprintf(stderr, "KZM_BENCH_DB: baza z kzm-seed (bench/run.sh ją zakłada)\n");
+    const QString path = bench::GivenDatabase();
+    if (path.isEmpty())
         return 2;
-    }
     QTemporaryDir dir;
     kzm::Session s;
     kzm::Tdm dm(s);
-    if (!bench::Connect(s, dm, dir, QString::fromLocal8Bit(path), QDate::currentDate()))
+    if (!bench::Connect(s, dm, dir, path, QDate::currentDate()))
         return 1;
     const QDate last = dm.ReadDate("D", "select max(DATA) as D from KZM_RWP");
     if (!last.isValid()) {

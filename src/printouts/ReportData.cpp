@@ -186,9 +186,11 @@ PreparedReport PrepareReport(Tdm& dm, const ReportOptions& options, WorkProgress
     tr.setOptions({.readCommitted = false, .wait = true});
     fb::TransactionGuard guard(tr);
 
-    r.unitNames = UnitNames(tr);
+    // Unit names for the reports of units: their lines, list heads and title.
     QString unitName;
-    if (options.unit != -1) {
+    if (Shows(options.report, Panel::Jedn))
+        r.unitNames = UnitNames(tr);
+    if (Shows(options.report, Panel::Jedn) && options.unit != -1) {
         fb::Query q(tr);
         q.setSql(QStringLiteral("select nazwa from kzm_jednostki where id = :ID"));
         q.setParam(QStringLiteral("ID"), options.unit);
