@@ -8,24 +8,15 @@
 #include "printouts/ReportData.h"
 #include "report/PageCheck.h"
 #include "report/Printing.h"
+#include "support/PdfText.h"
 #include "support/QtPrint.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace kzm::printouts;
-
-QString PdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                        QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    // Ligatures ("ﬁ") read back as their letters.
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
 
 class ReportsTest : public printouts_test::MarchTest {
 protected:

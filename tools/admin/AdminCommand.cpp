@@ -40,6 +40,16 @@ bool AdminContext::flag(const QString& name) const {
     return args.contains(name);
 }
 
+QDate AdminContext::date(const QString& name, const QDate& def) const {
+    const QString text = option(name);
+    if (text.isEmpty())
+        return def;
+    const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        throw UsageError{QStringLiteral("Błędna data %1: %2 (dd.MM.yyyy)").arg(name, text)};
+    return d;
+}
+
 QStringList AdminContext::options(const QString& name) const {
     QStringList values;
     for (qsizetype i = 0; i + 1 < args.size(); ++i)

@@ -9,6 +9,7 @@
 // ("Brak danych", a refused option, in use), 2 a usage or database error.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +23,11 @@ namespace kzm::admin {
 
 enum Exit { Done = 0, Refused = 1, Failed = 2 };
 
+// A wrong option or argument: its message, and the command ends with Failed.
+struct UsageError {
+    QString message;
+};
+
 // What a command is given: its arguments (args[0] the command, args[1] the database path when
 // it takes one) and, for a command on a database, the session and the connected data module.
 struct AdminContext {
@@ -34,6 +40,8 @@ struct AdminContext {
     bool flag(const QString& name) const;
     // Every value given after each occurrence of a repeatable option.
     QStringList options(const QString& name) const;
+    // The day after an option, as dd.MM.yyyy, or the default; UsageError for a wrong one.
+    QDate date(const QString& name, const QDate& def) const;
 };
 
 struct CommandDef {

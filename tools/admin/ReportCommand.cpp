@@ -17,20 +17,6 @@ namespace {
 
 using namespace kzm::printouts;
 
-struct UsageError {
-    QString message;
-};
-
-QDate DateOption(const AdminContext& c, const QString& name, const QDate& def) {
-    const QString text = c.option(name);
-    if (text.isEmpty())
-        return def;
-    const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid())
-        throw UsageError{QStringLiteral("Błędna data %1: %2 (dd.MM.yyyy)").arg(name, text)};
-    return d;
-}
-
 int IntOption(const AdminContext& c, const QString& name, int def, int low, int high) {
     const QString text = c.option(name);
     if (text.isEmpty())
@@ -51,17 +37,17 @@ ReportOptions OptionsOf(const AdminContext& c, int report) {
         work, dm.ReadDate(QStringLiteral("dt"),
                           QStringLiteral("select max(od_kiedy) as dt from kzm_cennik")));
     o.report = report;
-    o.day = DateOption(c, QStringLiteral("--dzien"), o.day);
-    o.range.od = DateOption(c, QStringLiteral("--od"), o.range.od);
-    o.range.dd = DateOption(c, QStringLiteral("--do"), o.range.dd);
+    o.day = c.date(QStringLiteral("--dzien"), o.day);
+    o.range.od = c.date(QStringLiteral("--od"), o.range.od);
+    o.range.dd = c.date(QStringLiteral("--do"), o.range.dd);
     o.month = IntOption(c, QStringLiteral("--miesiac"), o.month, 1, 12);
     o.year = IntOption(c, QStringLiteral("--rok"), o.year, 2000, 3000);
     o.wholeYear = o.year;
-    o.stateOn = DateOption(c, QStringLiteral("--stan-na"), o.stateOn);
+    o.stateOn = c.date(QStringLiteral("--stan-na"), o.stateOn);
     o.moreThanOne = c.flag(QStringLiteral("--wiecej-przydzialow"));
-    o.corrections.od = DateOption(c, QStringLiteral("--korekty-od"), o.corrections.od);
-    o.corrections.dd = DateOption(c, QStringLiteral("--korekty-do"), o.corrections.dd);
-    o.ratesOf = DateOption(c, QStringLiteral("--stawki-z"), o.ratesOf);
+    o.corrections.od = c.date(QStringLiteral("--korekty-od"), o.corrections.od);
+    o.corrections.dd = c.date(QStringLiteral("--korekty-do"), o.corrections.dd);
+    o.ratesOf = c.date(QStringLiteral("--stawki-z"), o.ratesOf);
     o.civilians = c.flag(QStringLiteral("--cywile"));
     o.alphabetical = c.flag(QStringLiteral("--alfabetycznie"));
     o.allRows = c.flag(QStringLiteral("--wszystkie-pozycje"));

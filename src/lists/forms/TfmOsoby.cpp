@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "db/Tdmu.h"
 #include "lists/OsobyList.h"
+#include "printouts/forms/TfmExpo.h"
 #include "ui/FormKit.h"
 #include "ui/TfmUwaga.h"
 #include "ui/UnitChooser.h"
@@ -212,7 +213,7 @@ QLayout* TfmOsoby::makePersons() {
     connect(nrIdent2_, &QLineEdit::returnPressed, this, &TfmOsoby::nr_ident2Enter);
     QPushButton* eksport =
         MakeButton(QStringLiteral("Eksport danych"), QStringLiteral("btnEksport"), this);
-    eksport->setEnabled(false);
+    connect(eksport, &QPushButton::clicked, this, [this] { TfmExpo::Pokaz(host(), this); });
     btnPrsn_ = MakeButton(prsnOff, QStringLiteral("btnPrsn"), this);
     btnPrsn_->setHidden(!ctx().params.CPAKT);
     connect(btnPrsn_, &QPushButton::clicked, this, &TfmOsoby::btnPrsnClick);
