@@ -121,8 +121,7 @@ int ExportStateWorkbook(Tdm& dm, const ExportChoice& choice, const QString& file
 }
 
 report::PageModel StateListPrintout(report::DataSource& rows, const ExportColumns& columns,
-                                    const QString& title,
-                                    const std::function<QDateTime()>& clock) {
+                                    const QString& title, const std::function<QDateTime()>& clock) {
     report::Report r;
     if (clock)
         r.clock = clock;
@@ -130,17 +129,16 @@ report::PageModel StateListPrintout(report::DataSource& rows, const ExportColumn
     ListPageHeader(r, width, title, {}, {});
     r.pageHeader().height += 10;
 
-    const Column all[] = {{.caption = QStringLiteral("Numer "),
-                           .field = QStringLiteral("NR_OPER"),
-                           .width = 200,
-                           .mask = QStringLiteral("0"),
-                           .alignment = Qt::AlignRight | Qt::AlignVCenter},
-                          {.caption = QStringLiteral("Nazwisko"),
-                           .field = QStringLiteral("NAZWISKO"),
-                           .width = 950},
-                          {.caption = QStringLiteral("Jednostka"),
-                           .field = QStringLiteral("NAZWAJEDN"),
-                           .width = 500}};
+    const Column all[] = {
+        {.caption = QStringLiteral("Numer "),
+         .field = QStringLiteral("NR_OPER"),
+         .width = 200,
+         .mask = QStringLiteral("0"),
+         .alignment = Qt::AlignRight | Qt::AlignVCenter},
+        {.caption = QStringLiteral("Nazwisko"), .field = QStringLiteral("NAZWISKO"), .width = 950},
+        {.caption = QStringLiteral("Jednostka"),
+         .field = QStringLiteral("NAZWAJEDN"),
+         .width = 500}};
     std::vector<Column> shown;
     for (int c = 0; c < 3; ++c)
         if (columns[size_t(c)]) {

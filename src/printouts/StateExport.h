@@ -41,10 +41,10 @@ std::vector<ExportSort> ExportSorts(const ExportColumns& columns);
 // The window's choices as KZM.ini keeps them in the section ExpoStan.
 struct ExportState {
     ExportColumns columns{false, false, false};
-    int sort = -1;   // the sort choice's index, -1 for none
-    QString title;   // "Stan na dzień " and the day when never chosen
-    QString file;    // the workbook's file name, "Stan.xls" when never chosen
-    int form = 0;    // 0 "Excel", 1 "Wydruk"
+    int sort = -1; // the sort choice's index, -1 for none
+    QString title; // "Stan na dzień " and the day when never chosen
+    QString file;  // the workbook's file name, "Stan.xls" when never chosen
+    int form = 0;  // 0 "Excel", 1 "Wydruk"
 };
 ExportState LoadExportState(const IniFile& ini, const QDate& today);
 void SaveExportState(IniFile& ini, const ExportState& state);

@@ -123,8 +123,9 @@ protected:
 };
 
 TEST_F(StateExportTest, ThePersonsOfTheChosenUnitsOnTheDayInTheChosenOrder) {
-    EXPECT_EQ(Lines(dm, choice()), (QStringList{"102|NOWAK ADAM|KOMPANIA A", "104|LIS EWA|KOMPANIA B",
-                                                "106|ŻÓŁĆ ŁUKASZ|KOMPANIA B"}))
+    EXPECT_EQ(Lines(dm, choice()),
+              (QStringList{"102|NOWAK ADAM|KOMPANIA A", "104|LIS EWA|KOMPANIA B",
+                           "106|ŻÓŁĆ ŁUKASZ|KOMPANIA B"}))
         << "no unit ticked: every unit";
     EXPECT_EQ(Lines(dm, choice({f.unitB})),
               (QStringList{"104|LIS EWA|KOMPANIA B", "106|ŻÓŁĆ ŁUKASZ|KOMPANIA B"}));
@@ -207,9 +208,9 @@ TEST_F(StateExportTest, ThePrintedListShowsTheTickedColumnsAndCountsItsLines) {
     });
     EXPECT_EQ(pages, 1);
     const QString text = PdfText(pdf);
-    for (const char* expected : {"Strona nr 1", "Druk dn.13.12.2026 10:30:00",
-                                 "Stan na dzień 01.12.2024", "Numer", "Nazwisko", "ŻÓŁĆ ŁUKASZ",
-                                 "3 poz."})
+    for (const char* expected :
+         {"Strona nr 1", "Druk dn.13.12.2026 10:30:00", "Stan na dzień 01.12.2024", "Numer",
+          "Nazwisko", "ŻÓŁĆ ŁUKASZ", "3 poz."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
     EXPECT_FALSE(text.contains("Jednostka")) << "the unit's column is not ticked";

@@ -23,12 +23,13 @@ ExportColumns ColumnsOf(const AdminContext& c) {
     for (const QString& name : given.split(u',', Qt::SkipEmptyParts)) {
         const qsizetype at = names.indexOf(name.trimmed().toLower());
         if (at < 0)
-            throw UsageError{QStringLiteral("Nieznane pole %1 (nr_oper, nazwisko, jednostka)")
-                                 .arg(name)};
+            throw UsageError{
+                QStringLiteral("Nieznane pole %1 (nr_oper, nazwisko, jednostka)").arg(name)};
         columns[size_t(at)] = true;
     }
     if (!columns[0] && !columns[1] && !columns[2])
-        throw UsageError{QStringLiteral("Podaj pola do eksportu (--pola nr_oper,nazwisko,jednostka)")};
+        throw UsageError{
+            QStringLiteral("Podaj pola do eksportu (--pola nr_oper,nazwisko,jednostka)")};
     return columns;
 }
 
@@ -64,10 +65,13 @@ int Eksport(AdminContext& c) {
         if (rows == 0) {
             Err(QStringLiteral("Brak danych"));
             if (stale)
-                Err(QStringLiteral("Poprzedni plik %1 usunięto").arg(QDir::toNativeSeparators(file)));
+                Err(QStringLiteral("Poprzedni plik %1 usunięto")
+                        .arg(QDir::toNativeSeparators(file)));
             return Refused;
         }
-        Out(QStringLiteral("Powstał plik %1 (%2 poz.)").arg(QDir::toNativeSeparators(file)).arg(rows));
+        Out(QStringLiteral("Powstał plik %1 (%2 poz.)")
+                .arg(QDir::toNativeSeparators(file))
+                .arg(rows));
     } catch (const UsageError& e) {
         Err(e.message);
         return Failed;
@@ -78,13 +82,12 @@ int Eksport(AdminContext& c) {
     return Done;
 }
 
-const AdminCommand eksport{
-    {.name = "eksport",
-     .usage = "eksport ŚCIEŻKA PLIK.xls [--dzien D] [--jednostka NUMER]... "
-              "[--pola nr_oper,nazwisko,jednostka] [--tytul T]",
-     .database = CommandDef::Db::Connected,
-     .minArgs = 3,
-     .run = Eksport}};
+const AdminCommand eksport{{.name = "eksport",
+                            .usage = "eksport ŚCIEŻKA PLIK.xls [--dzien D] [--jednostka NUMER]... "
+                                     "[--pola nr_oper,nazwisko,jednostka] [--tytul T]",
+                            .database = CommandDef::Db::Connected,
+                            .minArgs = 3,
+                            .run = Eksport}};
 
 } // namespace
 } // namespace kzm::admin

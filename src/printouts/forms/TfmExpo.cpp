@@ -293,7 +293,9 @@ void TfmExpo::BitBtn1Click() {
         return;
     }
     if (excel) {
-        say(QStringLiteral("Powstał plik %1 (%2 poz.)").arg(QDir::toNativeSeparators(file)).arg(rows),
+        say(QStringLiteral("Powstał plik %1 (%2 poz.)")
+                .arg(QDir::toNativeSeparators(file))
+                .arg(rows),
             false);
         return;
     }
