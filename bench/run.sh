@@ -35,10 +35,12 @@ echo "# bench_printouts"
 KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_printouts
 echo "# bench_viewer"
 KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_viewer
+echo "# bench_state_export"
+KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_state_export
 KZM_BENCH_DB="$work/Baza.fdb" build/bench/bench_scale
 for b in build/bench/bench_*; do
     [ -x "$b" ] || continue
-    case "$(basename "$b")" in bench_scale | bench_printouts | bench_viewer) continue ;; esac
+    case "$(basename "$b")" in bench_scale | bench_printouts | bench_viewer | bench_state_export) continue ;; esac
     echo "# $(basename "$b")"
     start=$(date +%s.%N)
     "$b"

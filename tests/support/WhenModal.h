@@ -9,15 +9,17 @@
 namespace testdb {
 
 // Runs `step` on the modal window once it is up. A modal window still open after the safety
-// timeout is closed and the script counts as timed out, so no test can hang.
+// timeout is closed and the script counts as timed out, so no test can hang. A modal window
+// that is already up before the awaited one (`already`) is passed over.
 class WhenModal {
 public:
-    explicit WhenModal(std::function<void(QWidget*)> step, int timeoutMs = 5000)
+    explicit WhenModal(std::function<void(QWidget*)> step, int timeoutMs = 5000,
+                       QWidget* already = nullptr)
         : step_(std::move(step)) {
         poll_.setInterval(5);
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
+        QObject::connect(&poll_, &QTimer::timeout, [this, already] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
+            if (!modal || modal == already)
                 return;
             poll_.stop();
             ran_ = true;
