@@ -50,21 +50,28 @@ int ReadingsView::show(const ReadingsFilter& f) {
     close();
     const QString sql = ReadingsStatement(f);
     // The number of rows from the server, without fetching them here. The procedure gives one
-    // row per reading of the period, its card, person and meal as stored, so without a unit
-    // the readings are counted where they are stored; the unit needs each reading's assignment.
+    // row per stored reading of the period, with its card and meal as stored and the unit of
+    // the person's assignment on the reading's day, so the readings are counted where they are
+    // stored. For a unit, only the readings of persons ever assigned to it can be the unit's;
+    // the assignment rule itself is asked of the same procedure the viewer's procedure asks.
     {
-        fb::Query n(tr_);
-        if (f.unit == -1) {
-            QString where = QStringLiteral("R.DATA >= ") + SqlDate(f.period.od) +
-                            QStringLiteral(" and R.DATA <= ") + SqlDate(f.period.dd);
-            if (f.meal >= 1 && f.meal <= 3)
-                where += QStringLiteral(" and R.RDPOS = ") + QString::number(f.meal);
-            if (f.unknownCards)
-                where += QStringLiteral(" and (R.NR_OPER is null or R.NR_OPER = -1)");
-            n.setSql(QStringLiteral("select count(*) from KZM_RWP R where ") + where);
-        } else {
-            n.setSql(QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"));
+        QString where = QStringLiteral("R.DATA >= ") + SqlDate(f.period.od) +
+                        QStringLiteral(" and R.DATA <= ") + SqlDate(f.period.dd);
+        if (f.meal >= 1 && f.meal <= 3)
+            where += QStringLiteral(" and R.RDPOS = ") + QString::number(f.meal);
+        if (f.unknownCards)
+            where += QStringLiteral(" and (R.NR_OPER is null or R.NR_OPER = -1)");
+        if (f.unit != -1) {
+            const QString unit = QString::number(f.unit);
+            where += QStringLiteral(" and exists (select 1 from KZM_PRZYDZIAL P where P.NR_OPER = "
+                                    "R.NR_OPER and P.IDJEDN = ") +
+                     unit +
+                     QStringLiteral(") and (select A.IDJEDN from PKZM_PRZYDZIAL_1(R.NR_OPER, "
+                                    "R.DATA) A) = ") +
+                     unit;
         }
+        fb::Query n(tr_);
+        n.setSql(QStringLiteral("select count(*) from KZM_RWP R where ") + where);
         n.open();
         count_ = n.field(0).asInteger();
     }

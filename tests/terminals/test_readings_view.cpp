@@ -97,6 +97,16 @@ TEST_F(ReadingsViewTest, FiltersAndCounts) {
             << kzm::ReadingsStatement(c.filter).toStdString();
         EXPECT_EQ(shown(view), c.rows) << kzm::ReadingsStatement(c.filter).toStdString();
     }
+
+    // 102 moves to unit A on the 12th: its supper that day is A's, its lunch of the 10th stays
+    // B's, though 102 has now been in both units.
+    testdb::Exec(dm, QStringLiteral("insert into KZM_PRZYDZIAL (NR_OPER, IDJEDN, IDSTAWKA, "
+                                    "OD_KIEDY) values (102, %1, 20, '12.03.2025')")
+                         .arg(unitA));
+    EXPECT_EQ(view.show({march10to12, unitA, 0, false}), 3);
+    EXPECT_EQ(shown(view), (QList<int>{1, 2, 6}));
+    EXPECT_EQ(view.show({march10to12, unitB, 0, false}), 1);
+    EXPECT_EQ(shown(view), QList<int>{3});
 }
 
 TEST_F(ReadingsViewTest, TheCurrentReadingStaysWhenTheMealChanges) {
