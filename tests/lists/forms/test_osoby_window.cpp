@@ -147,7 +147,7 @@ TEST_F(OsobyWindowTest, TheGridShowsUnitsRanksAndRatesAndTheUnitFilterListsTheUn
                                            "1|11||WÓJCIK ŁUKASZ|szer.|brak|166|",
                                            "12|10|0000100|NOWAK JAN|kpr.|030|166|",
                                            "105|5001|0005001|ŻAK HALINA|szer.|brak|160|✓"}));
-    EXPECT_FALSE(find<QPushButton>("btnEksport")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("btnEksport")->isEnabled());
     EXPECT_TRUE(find<QPushButton>("btnPrsn")->isHidden()) << "CPAKT is off";
 
     auto* cmb = find<QComboBox>("cmbJedn");

@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/TfmMain.h"
 #include "planning/forms/TfmDane.h"
+#include "support/DbRows.h"
 #include "support/MainWindowDb.h"
 #include "support/QtPrint.h"
 #include "support/WhenModal.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -122,6 +124,34 @@ TEST_F(ViewRTest, PrintsWhatIsShownAndRefusesNothing) {
     EXPECT_TRUE(texts.contains("KOWALSKI JAN"));
     EXPECT_TRUE(texts.contains("Karta nieznana"));
     EXPECT_TRUE(texts.contains("Razem: 3")) << texts.join('|').toStdString();
+}
+
+// A printout of more than a hundred pages is made only when the user says so.
+TEST_F(ViewRTest, AsksBeforePrintingMoreThanAHundredPages) {
+    testdb::Exec(dm, "insert into KZM_RWP (IDRWP, NR_OPER, KARTA, NR_IDENT, DATA, CZAS, RDPOS, "
+                     "WSKW) with recursive n (i) as (select 0 from rdb$database union all "
+                     "select i + 1 from n where i < 99) select 1000 + a.i * 100 + b.i, 101, "
+                     "1000 + a.i * 100 + b.i, 'D' || (a.i * 100 + b.i), '11.03.2025', '12:00', "
+                     "2, 1 from n a, n b where a.i < 56");
+    Child<QPushButton>(viewer, "BitBtn2")->click();
+    EXPECT_EQ(Child<QLabel>(viewer, "lbIle")->text(), "5606 poz.");
+    QString asked;
+    bool previewed = false;
+    {
+        testdb::WhenModal box([&](QWidget* w) {
+            previewed = qobject_cast<TfmPodglad*>(w) != nullptr;
+            if (auto* question = qobject_cast<QMessageBox*>(w)) {
+                asked = question->text();
+                question->button(QMessageBox::No)->click();
+            } else {
+                w->close();
+            }
+        });
+        Child<QPushButton>(viewer, "BitBtn3")->click();
+        EXPECT_TRUE(box.ran());
+    }
+    EXPECT_EQ(asked, "Wydruk będzie miał 102 stron. Drukować?");
+    EXPECT_FALSE(previewed) << "no printout after No";
 }
 
 TEST_F(ViewRTest, ScreenshotOfTheReadingsOfAPeriod) {
