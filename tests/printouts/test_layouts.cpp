@@ -3,12 +3,16 @@
 // overlapping or running out of its place on pages of realistic size.
 
 #include "printouts/Layouts.h"
+#include "printouts/ReadingsPrintout.h"
 #include "printouts/ReportData.h"
 #include "report/Format.h"
 #include "report/PageCheck.h"
+#include "report/Printing.h"
+#include "support/PdfText.h"
 #include "support/QtPrint.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -290,6 +294,34 @@ TEST(Layouts, NoTextOverlapsOrRunsOutOfItsPlace) {
         EXPECT_GT(pages.pageCount(), 0) << r.options.report;
         EXPECT_EQ(kzm::report::LayoutFaults(pages), QStringList()) << r.options.report;
     }
+}
+
+// The registration viewer's printout: long names and units fitted to their columns, the day and
+// time as the grid shows them, the choices as description lines, and its PDF read back.
+TEST(ReadingsPrintoutLayout, PrintsTheReadingsWithTheChoicesAndTheirNumber) {
+    const QStringList names = {"KARTA", "NR_OPER", "NAZWISKO", "NAZWAJEDN",
+                               "RDPOS", "DATA",    "CZAS",     "WSKW"};
+    std::vector<std::vector<fb::Value>> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.push_back({QStringLiteral("00000%1").arg(1000 + i), 100000 + i,
+                        i == 0 ? QStringLiteral("ŻÓŁTOWSKI-GĘŚLARZ WŁODZIMIERZ BOLESŁAW")
+                               : QStringLiteral("NOWAK %1").arg(i),
+                        QStringLiteral("KOMPANIA ŁĄCZNOŚCI 12"), QStringLiteral("Obiad"),
+                        QDate(2025, 3, 10), QTime(12, 30, 5), QStringLiteral("Wydano")});
+    kzm::report::MemorySource source(names, rows);
+    const PageModel pages = ReadingsPrintout(
+        source, "JW 1234 Żagań", {"Z dnia 10.03.2025", "obiad", " 10 KOMPANIA ŁĄCZNOŚCI 12"},
+        [] { return QDateTime(QDate(2026, 12, 13), QTime(9, 0)); });
+    EXPECT_EQ(kzm::report::LayoutFaults(pages), QStringList());
+    EXPECT_GE(pages.pageCount(), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("rv.pdf");
+    ASSERT_TRUE(kzm::report::WritePdf(pages, pdf));
+    const QString text = PdfText(pdf);
+    for (const char* expected :
+         {"Rejestracja odczytów", "JW 1234 Żagań", "Z dnia 10.03.2025", "KOMPANIA ŁĄCZNOŚCI",
+          "10.03.2025", "12:30:05", "Obiad", "Razem: 120"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
 } // namespace
