@@ -213,43 +213,44 @@ LinkResult ServiceCommands::send(Current& c, const TerminalCommand& command) {
     return sent;
 }
 
+std::optional<ServiceCommands::Answer>
+ServiceCommands::ask(const std::function<QByteArray(const TComRecord&)>& command,
+                     ReplyLayout layout) {
+    auto c = open();
+    if (!c)
+        return std::nullopt;
+    const auto reply = request(*c, command(c->rec), pace.answerDelayMs);
+    c->port.ClosePort();
+    if (!reply)
+        return std::nullopt;
+    if (reply->isEmpty()) {
+        view_.message(noAnswer);
+        return std::nullopt;
+    }
+    Answer answer{*reply, {}};
+    ParseReply(answer.rek, *reply, layout, c->rec.tq700);
+    return answer;
+}
+
 void ServiceCommands::showStatus() {
     context(QStringLiteral("BtnReceiveStat"));
     view_.clearText();
-    auto c = open();
-    if (!c)
+    const auto answer = ask([](const TComRecord& rec) { return StatusCommand(rec.tq700).bytes; },
+                            ReplyLayout::Status);
+    if (!answer)
         return;
-    const auto reply = request(*c, StatusCommand(c->rec.tq700).bytes, pace.answerDelayMs);
-    c->port.ClosePort();
-    if (!reply)
-        return;
-    if (reply->isEmpty()) {
-        view_.message(noAnswer);
-        return;
-    }
-    TRekReceive rek;
-    ParseReply(rek, *reply, ReplyLayout::Status, c->rec.tq700);
-    for (const QString& line : StatusLines(rek))
+    for (const QString& line : StatusLines(answer->rek))
         view_.addLine(line);
 }
 
 void ServiceCommands::readClock() {
     context(QStringLiteral("btnReceiveDate"));
     view_.clearText();
-    auto c = open();
-    if (!c)
+    const auto answer =
+        ask([](const TComRecord&) { return ReadClockCommand().bytes; }, ReplyLayout::Date);
+    if (!answer)
         return;
-    const auto reply = request(*c, ReadClockCommand().bytes, pace.answerDelayMs);
-    c->port.ClosePort();
-    if (!reply)
-        return;
-    if (reply->isEmpty()) {
-        view_.message(noAnswer);
-        return;
-    }
-    TRekReceive rek;
-    ParseReply(rek, *reply, ReplyLayout::Date, c->rec.tq700);
-    for (const QString& line : ClockLines(*reply, rek))
+    for (const QString& line : ClockLines(answer->text, answer->rek))
         view_.addLine(line);
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <functional>
 
 #include <optional>
 
@@ -153,6 +154,15 @@ private:
     // The reply to a request sent, read after `delayMs` and the reply's own wait: nothing when
     // the line failed (shown, the port closed).
     std::optional<QByteArray> request(Current& c, const QByteArray& command, int delayMs);
+    // A request to the current terminal on a line opened for it and closed after it, its
+    // reply parsed by the layout; nothing when the line failed or the terminal did not
+    // answer, with the reason shown.
+    struct Answer {
+        QByteArray text;
+        TRekReceive rek;
+    };
+    std::optional<Answer> ask(const std::function<QByteArray(const TComRecord&)>& command,
+                              ReplyLayout layout);
     // Sends the command, waits for its confirmation and closes the port; a failure is shown.
     LinkResult send(Current& c, const TerminalCommand& command);
     // The readings the terminal holds: nothing when it did not answer.
