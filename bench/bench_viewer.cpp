@@ -45,7 +45,8 @@ int main() {
         t.start();
         const int rows = view.show(r.filter);
         view.query().fetchMore(50); // the first screenful
-        std::printf("%s %.0f ms\n%s_rows %d rows\n", r.name, t.nsecsElapsed() / 1e6, r.name, rows);
+        std::printf("%s %.0f ms\n%s_rows %d rows\n%s_fetched %d rows\n", r.name,
+                    t.nsecsElapsed() / 1e6, r.name, rows, r.name, view.query().fetchedRows());
         std::fflush(stdout);
     }
     return 0;
