@@ -183,6 +183,14 @@ TEST_F(StateExportTest, TheWorkbookReadsBackAndNoStaleWorkbookPassesForANewOne) 
     EXPECT_EQ(at(5, 1).value(u"value").toString(), "ŻÓŁĆ ŁUKASZ");
     EXPECT_EQ(at(5, 2).value(u"value").toString(), "KOMPANIA B");
     EXPECT_EQ(read.sheet.value(u"nrows").toInt(), 6);
+    bool installed = false;
+    const QStringList lines = LibreOfficeLines(file, &installed);
+    if (installed) {
+        EXPECT_EQ(lines.mid(2),
+                  (QStringList{"NR_OPER,NAZWISKO,NAZWAJEDN", "102,NOWAK ADAM,KOMPANIA A",
+                               "104,LIS EWA,KOMPANIA B", "106,ŻÓŁĆ ŁUKASZ,KOMPANIA B"}))
+            << "LibreOffice reads the same";
+    }
 
     // A day without persons: "Brak danych", and the workbook of the earlier export is gone.
     ExportChoice empty = choice();

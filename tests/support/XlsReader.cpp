@@ -1,10 +1,36 @@
 #include "support/XlsReader.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstdlib>
+
+QStringList LibreOfficeLines(const QString& path, bool* installed) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    *installed = !soffice.isEmpty();
+    if (soffice.isEmpty())
+        return {};
+    QTemporaryDir dir;
+    QProcess convert;
+    convert.setWorkingDirectory(dir.path());
+    convert.start(
+        soffice,
+        {QStringLiteral("--headless"),
+         QStringLiteral("-env:UserInstallation=file://") + dir.path() + QStringLiteral("/profile"),
+         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+         QStringLiteral("--outdir"), dir.path(), path});
+    convert.waitForFinished(120000);
+    QFile csv(dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 XlsRead ReadXls(const QString& path, const QList<int>& rows) {
     XlsRead read;

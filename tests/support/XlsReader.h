@@ -22,6 +22,10 @@ struct XlsRead {
 // Reads the file with xlrd; `rows` asks for per-column sums and the cells of those rows only.
 XlsRead ReadXls(const QString& path, const QList<int>& rows = {});
 
+// The first sheet as LibreOffice reads it, converted headless to comma-separated UTF-8 lines;
+// `installed` is false (and nothing read) where LibreOffice is not installed.
+QStringList LibreOfficeLines(const QString& path, bool* installed);
+
 // The number's exact double, from the "hex" field the reader gives for numbers.
 double ExactNumber(const QJsonObject& cell);
 

@@ -359,10 +359,6 @@ TEST(XlsFile, FailedSaveLeavesNothingBehind) {
 }
 
 TEST(XlsFile, LibreOfficeShowsTheCells) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
-        GTEST_SKIP() << "LibreOffice is not installed";
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lo.xls"));
     xls::Workbook book;
@@ -373,19 +369,13 @@ TEST(XlsFile, LibreOfficeShowsTheCells) {
     book.setNumber(1, 2, 42);
     book.save(path);
 
-    QProcess convert;
-    convert.setWorkingDirectory(dir.path());
-    convert.start(
-        soffice,
-        {QStringLiteral("--headless"),
-         QStringLiteral("-env:UserInstallation=file://") + dir.path() + QStringLiteral("/profile"),
-         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-         QStringLiteral("--outdir"), dir.path(), path});
-    ASSERT_TRUE(convert.waitForFinished(120000));
-    const QString csv = QString::fromUtf8(ReadFile(dir.filePath(QStringLiteral("lo.csv"))));
-    const QStringList lines = csv.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 2) << csv.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Zażółć gęślą jaźń"))) << csv.toStdString();
+    bool installed = false;
+    const QStringList lines = LibreOfficeLines(path, &installed);
+    if (!installed) {
+        GTEST_SKIP() << "LibreOffice is not installed";
+    }
+    ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Zażółć gęślą jaźń"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].trimmed().startsWith(QStringLiteral("08.12.2026,01.03.1900,42")))
-        << csv.toStdString();
+        << lines[1].toStdString();
 }
