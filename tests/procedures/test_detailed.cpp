@@ -123,6 +123,51 @@ TEST_F(DetailedListTest, AUnitOverAShortMonth) {
     }
 }
 
+// A month of 31 days, all units: cells on its last days, a person changing event type from day to
+// day, and 104 (in unit 30 since March) with a plan row standing twice on the 31st: both rows
+// count, the cell is written once.
+TEST_F(DetailedListTest, TheLastDaysOfALongMonthAndARowStandingTwice) {
+    for (int d = 29; d <= 31; ++d)
+        plan::OpenPlan(dm, QDate(2025, 3, d), 0);
+    const auto event = [&](int nr, int d, int ev) {
+        plan::EnterEvent(dm, PlanId(dm, nr, QDate(2025, 3, d)), ev);
+    };
+    event(102, 29, f.evFull);
+    event(102, 30, f.evP60);
+    event(102, 31, f.evFull);
+    event(104, 31, f.evFull);
+    const QString columns = "DATA, IDJEDN, GRUPA, STOPIEN, MIEJSCE, NAZWISKO, NR_KARTY, NR_OPER, "
+                            "NR_IDENT, AKTYWNY, IDZDARZ, SN, OB, KO, WODA, IDSTAWKA, IDSTAWKA_110, "
+                            "STAWKA, STAWKA_DW, STAWKA_110, STAWKA_DW110, IDSTAWKAWODA, "
+                            "STAWKA_WODA, STAWKA_OBIAD, POPRAWKA, DATA_POPR, PWODA, PSTAWKA_DW, "
+                            "RWODA, RSTAWKA_DW, RSTAWKA_DW110, S5, IDPOPR";
+    Exec(dm, QStringLiteral("insert into KZM_DANE (%1) select %1 from KZM_DANE where ID = %2")
+                 .arg(columns)
+                 .arg(PlanId(dm, 104, QDate(2025, 3, 31))));
+    EXPECT_EQ(
+        Rows(dm, "select * from PKZM_RP04_2('01.03.2025', '31.03.2025', -1)"),
+        QStringList({
+            line(0, 20, 102, "kpr.", "NOWAK ADAM",
+                 {{29, "K"},
+                  {30, "P60"},
+                  {31, "K"},
+                  {32, "1"},
+                  {33, "2"},
+                  {34, "2"},
+                  {35, "2"},
+                  {36, "1"}}),
+            line(0, 30, 104, "szer.", "LIS EWA", {{31, "K"}, {33, "2"}, {34, "2"}, {35, "2"}}),
+            sum(1, "030 100%", {{29, "1"}, {31, "1"}, {33, "2"}, {34, "2"}}),
+            sum(1, "030 60%", {{30, "1"}, {32, "1"}}),
+            sum(1, "D110", {{29, "1"}, {30, "1"}, {31, "1"}, {35, "2"}, {36, "1"}}),
+            sum(1, "K", {{29, "1"}, {31, "1"}, {33, "2"}, {34, "2"}, {35, "2"}}),
+            sum(1, "P60", {{30, "1"}, {32, "1"}, {36, "1"}}),
+            line(1, 30, 99999999, "", "030 100%", {{31, "2"}, {33, "2"}, {34, "2"}}),
+            line(1, 30, 99999999, "", "D110", {{31, "2"}, {35, "2"}}),
+            line(1, 30, 99999999, "", "K", {{31, "2"}, {33, "2"}, {34, "2"}, {35, "2"}}),
+        }));
+}
+
 // A day counted twice stays counted once: the cells of a day are written by the first run.
 TEST_F(DetailedListTest, TheRateBreakdownOfADayIsCountedOnce) {
     const QString call = QStringLiteral("execute procedure PKZM_RP04P_2(1, 99999999, %1, %2)");

@@ -49,10 +49,8 @@ DECLARE VARIABLE P_IJEDN INTEGER;
 DECLARE VARIABLE P_NR_OPER INTEGER;
 DECLARE VARIABLE P_WSK INTEGER;
 DECLARE VARIABLE P_ETYKIETA VARCHAR(10);
-DECLARE VARIABLE P_DZIEN INTEGER;
+DECLARE VARIABLE P_M BIGINT;
 DECLARE VARIABLE P_D VARCHAR(20);
-DECLARE VARIABLE P_DATA DATE;
-DECLARE VARIABLE P_ILE INTEGER;
 DECLARE VARIABLE A60 INTEGER;
 DECLARE VARIABLE A100 INTEGER;
 DECLARE VARIABLE AWODA INTEGER;
@@ -69,11 +67,18 @@ DECLARE VARIABLE B_IJEDN INTEGER;
 DECLARE VARIABLE B_NR_OPER INTEGER;
 DECLARE VARIABLE B_ETYKIETA VARCHAR(10);
 BEGIN
-  DELETE FROM KZM_RP04;
+  /* One result line per line of cells, in the order of WSK, unit, person and label, read in
+     one pass over three sources. Each source row carries a text and the set of columns it is
+     written into, as bits of P_M (bit 0 the 1st day, bits 31 to 35 the columns 32 to 36).
 
-  /* The count lines of the units (WSK 1, NR_OPER 99999999), all from one grouped pass over the
-     period's plan rows with a unit (only those of PJEDN unless it is -1). Each group gives the
-     cells it counts in, by kind:
+     A person's line (WSK 0) comes from the period's plan rows with an event type, grouped by
+     the person's unit, the person and what the day's cell shows (the event type with its
+     correction): the group's days and its counts of days at 60 % and 100 %, water days (the
+     correction's water on a corrected day) and days with the 110 payout at 70 % and 150 %.
+
+     The count lines of the units (WSK 1, NR_OPER 99999999) come from one grouped pass over
+     the period's plan rows with a unit (only those of PJEDN unless it is -1). Each group gives
+     the cells it counts in, by kind:
        1  the event type's line: the day's count;
        2  its days at 60 % (32) and 100 % (33);  3  its water days (34);
        4  its days with the 110 payout at 70 % (35) and 150 % (36);
@@ -84,95 +89,92 @@ BEGIN
       11  correction 5: the day's count also in the line of the event type it names.
      Cells of the same line and day add up. The 110 payout is read from STAWKA_DW110, copied
      from the event type by the plan procedures; RSTAWKA_DW110 is always written as 0 and would
-     leave the 110 days out. */
-  INSERT INTO KZM_RP04 (WSK, IJEDN, NR_OPER, KOLUMNA0, DZIEN, D)
-  SELECT 1, C.IJEDN, 99999999, C.ETYKIETA, C.DZIEN, CAST(SUM(C.ILE) AS VARCHAR(20))
-  FROM (
-    SELECT G.IJEDN,
-           DECODE(K.K, 1, Z.SKROT, 2, Z.SKROT, 3, Z.SKROT, 4, Z.SKROT, 8, 'D110', 9, 'D110',
-                  10, 'Szkoda S' || G.POPRAWKA, 11, Z5.SKROT,
-                  TRIM(IIF(G.IDSTAWKA = 20, '020', '030') ||
-                       IIF(G.RSTAWKA_DW = 60, ' 60%', ' 100%'))) AS ETYKIETA,
-           DECODE(K.K, 2, IIF(G.RSTAWKA_DW = 60, 32, 33), 3, 34,
-                  4, IIF(G.STAWKA_DW110 = 70, 35, 36), 6, IIF(G.RSTAWKA_DW = 60, 32, 33), 7, 34,
-                  9, IIF(G.STAWKA_DW110 = 70, 35, 36), G.DZIEN) AS DZIEN,
-           IIF(K.K IN (3, 7), G.W, G.N) AS ILE
-    FROM (SELECT D.IDJEDN AS IJEDN, EXTRACT(DAY FROM D.DATA) AS DZIEN, D.IDZDARZ, D.IDSTAWKA,
-                 D.RSTAWKA_DW, D.STAWKA_DW110, D.POPRAWKA, D.S5, COUNT(*) AS N,
-                 SUM(COALESCE(D.RWODA, 0)) AS W
-          FROM KZM_DANE D
-          WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-            AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN)
-          GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) G
-    CROSS JOIN (SELECT 1 AS K FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
-                UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE
-                UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE
-                UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE
-                UNION ALL SELECT 9 FROM RDB$DATABASE UNION ALL SELECT 10 FROM RDB$DATABASE
-                UNION ALL SELECT 11 FROM RDB$DATABASE) K
-    LEFT JOIN KZM_ZDARZ Z ON Z.ID = G.IDZDARZ
-    LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G.S5
-    LEFT JOIN KZM_SZKODY_2 S ON S.ID = G.POPRAWKA
-    WHERE CASE K.K
-            WHEN 1 THEN G.IDZDARZ > 0
-            WHEN 2 THEN G.IDZDARZ > 0 AND G.RSTAWKA_DW IN (60, 100)
-            WHEN 3 THEN G.IDZDARZ > 0
-            WHEN 4 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
-            WHEN 8 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
-            WHEN 9 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
-            WHEN 10 THEN S.ID IS NOT NULL
-            WHEN 11 THEN G.POPRAWKA = 5 AND Z5.ID IS NOT NULL
-            ELSE G.IDZDARZ > 0 AND G.IDSTAWKA IN (20, 30) AND G.RSTAWKA_DW IN (60, 100)
-          END) C
-  GROUP BY C.IJEDN, C.ETYKIETA, C.DZIEN
-  HAVING SUM(C.ILE) > 0;
+     leave the 110 days out.
 
-  /* Dog rations, on the list of all units only. */
-  IF (PJEDN = -1) THEN
-    FOR SELECT P.DATA, P.ILOSC FROM KZM_PSY P
-        WHERE P.DATA BETWEEN :DTP AND :DTK AND P.ILOSC > 0
-        INTO :P_DATA, :P_ILE
-    DO
-    BEGIN
-      P_DZIEN = EXTRACT(DAY FROM :P_DATA);
-      UPDATE KZM_RP04 R SET R.D = CAST(CAST(R.D AS INTEGER) + :P_ILE AS VARCHAR(20))
-      WHERE R.WSK = 1 AND R.IJEDN = 99999999 AND R.NR_OPER = 99999999
-        AND R.KOLUMNA0 = 'PSY' AND R.DZIEN = :P_DZIEN;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO KZM_RP04 (WSK, IJEDN, NR_OPER, KOLUMNA0, DZIEN, D)
-        VALUES (1, 99999999, 99999999, 'PSY', :P_DZIEN, CAST(:P_ILE AS VARCHAR(20)));
-    END
-
-  /* One result line per line of cells, in the order of WSK, unit, person and label. A person's
-     line (WSK 0) is read straight from the plan rows with an event type: each day's event type
-     with its correction, and the person's totals of days at 60 % and 100 %, water days (the
-     correction's water on a corrected day) and days with the 110 payout at 70 % and 150 %. */
+     The dog rations of each day make the line PSY, on the list of all units only. */
   B_JEST = 0;
-  FOR SELECT C.WSK, C.IJEDN, C.NR_OPER, C.KOLUMNA0, C.DZIEN, C.D,
+  FOR SELECT C.WSK, C.IJEDN, C.NR_OPER, C.KOLUMNA0, C.M, C.D,
              C.A60, C.A100, C.AWODA, C.A70, C.A150
       FROM (
-        SELECT 0 AS WSK, D.IDJEDN AS IJEDN, D.NR_OPER AS NR_OPER,
-               CAST('' AS VARCHAR(10)) AS KOLUMNA0, EXTRACT(DAY FROM D.DATA) AS DZIEN,
+        SELECT 0 AS WSK, P.IDJEDN AS IJEDN, P.NR_OPER AS NR_OPER,
+               CAST('' AS VARCHAR(10)) AS KOLUMNA0, P.M AS M,
                CAST(COALESCE(Z.SKROT, '') ||
-                    IIF(COALESCE(D.POPRAWKA, 0) > 0,
-                        '  S' || D.POPRAWKA ||
-                        IIF(D.POPRAWKA = 5 AND COALESCE(D.S5, 0) <> 0,
+                    IIF(COALESCE(P.POPRAWKA, 0) > 0,
+                        '  S' || P.POPRAWKA ||
+                        IIF(P.POPRAWKA = 5 AND COALESCE(P.S5, 0) <> 0,
                             '  ' || COALESCE(Z5.SKROT, ''), ''),
                         '') AS VARCHAR(20)) AS D,
-               IIF(D.RSTAWKA_DW = 60, 1, 0) AS A60, IIF(D.RSTAWKA_DW = 100, 1, 0) AS A100,
-               IIF(COALESCE(D.POPRAWKA, 0) > 0, COALESCE(D.PWODA, 0), COALESCE(D.RWODA, 0))
-                 AS AWODA,
-               IIF(D.STAWKA_DW110 = 70, 1, 0) AS A70, IIF(D.STAWKA_DW110 = 150, 1, 0) AS A150
-        FROM KZM_DANE D
-        LEFT JOIN KZM_ZDARZ Z ON Z.ID = D.IDZDARZ
-        LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = D.S5
-        WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-            AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.IDZDARZ > 0
+               P.A60, P.A100, P.AWODA, P.A70, P.A150
+        FROM (SELECT D.IDJEDN, D.NR_OPER, D.IDZDARZ, D.POPRAWKA, D.S5,
+                     SUM(DISTINCT BIN_SHL(CAST(1 AS BIGINT), EXTRACT(DAY FROM D.DATA) - 1)) AS M,
+                     SUM(IIF(D.RSTAWKA_DW = 60, 1, 0)) AS A60,
+                     SUM(IIF(D.RSTAWKA_DW = 100, 1, 0)) AS A100,
+                     SUM(IIF(COALESCE(D.POPRAWKA, 0) > 0, COALESCE(D.PWODA, 0),
+                             COALESCE(D.RWODA, 0))) AS AWODA,
+                     SUM(IIF(D.STAWKA_DW110 = 70, 1, 0)) AS A70,
+                     SUM(IIF(D.STAWKA_DW110 = 150, 1, 0)) AS A150
+              FROM KZM_DANE D
+              WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
+                AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.IDZDARZ > 0
+              GROUP BY 1, 2, 3, 4, 5) P
+        LEFT JOIN KZM_ZDARZ Z ON Z.ID = P.IDZDARZ
+        LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = P.S5
         UNION ALL
-        SELECT R.WSK, R.IJEDN, R.NR_OPER, R.KOLUMNA0, R.DZIEN, R.D, 0, 0, 0, 0, 0
-        FROM KZM_RP04 R) C
+        SELECT 1, C.IJEDN, 99999999, C.ETYKIETA, BIN_SHL(CAST(1 AS BIGINT), C.DZIEN - 1),
+               CAST(SUM(C.ILE) AS VARCHAR(20)), 0, 0, 0, 0, 0
+        FROM (
+          SELECT G.IJEDN,
+                 CAST(DECODE(K.K, 1, G.ZSKROT, 2, G.ZSKROT, 3, G.ZSKROT, 4, G.ZSKROT,
+                             8, 'D110', 9, 'D110', 10, 'Szkoda S' || G.POPRAWKA,
+                             11, G.Z5SKROT,
+                             TRIM(IIF(G.IDSTAWKA = 20, '020', '030') ||
+                                  IIF(G.RSTAWKA_DW = 60, ' 60%', ' 100%'))) AS VARCHAR(10))
+                   AS ETYKIETA,
+                 DECODE(K.K, 2, IIF(G.RSTAWKA_DW = 60, 32, 33), 3, 34,
+                        4, IIF(G.STAWKA_DW110 = 70, 35, 36), 6, IIF(G.RSTAWKA_DW = 60, 32, 33),
+                        7, 34, 9, IIF(G.STAWKA_DW110 = 70, 35, 36), G.DZIEN) AS DZIEN,
+                 IIF(K.K IN (3, 7), G.W, G.N) AS ILE
+          FROM (SELECT G0.IJEDN, G0.DZIEN, G0.IDZDARZ, G0.IDSTAWKA, G0.RSTAWKA_DW,
+                       G0.STAWKA_DW110, G0.POPRAWKA, G0.N, G0.W, Z.SKROT AS ZSKROT,
+                       Z5.ID AS Z5ID, Z5.SKROT AS Z5SKROT, S.ID AS SID
+                FROM (SELECT D.IDJEDN AS IJEDN, EXTRACT(DAY FROM D.DATA) AS DZIEN, D.IDZDARZ,
+                             D.IDSTAWKA, D.RSTAWKA_DW, D.STAWKA_DW110, D.POPRAWKA, D.S5,
+                             COUNT(*) AS N, SUM(COALESCE(D.RWODA, 0)) AS W
+                      FROM KZM_DANE D
+                      WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
+                        AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN)
+                      GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) G0
+                LEFT JOIN KZM_ZDARZ Z ON Z.ID = G0.IDZDARZ
+                LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G0.S5
+                LEFT JOIN KZM_SZKODY_2 S ON S.ID = G0.POPRAWKA) G
+          CROSS JOIN (SELECT 1 AS K FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
+                      UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE
+                      UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE
+                      UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE
+                      UNION ALL SELECT 9 FROM RDB$DATABASE UNION ALL SELECT 10 FROM RDB$DATABASE
+                      UNION ALL SELECT 11 FROM RDB$DATABASE) K
+          WHERE CASE K.K
+                  WHEN 1 THEN G.IDZDARZ > 0
+                  WHEN 2 THEN G.IDZDARZ > 0 AND G.RSTAWKA_DW IN (60, 100)
+                  WHEN 3 THEN G.IDZDARZ > 0
+                  WHEN 4 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+                  WHEN 8 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+                  WHEN 9 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+                  WHEN 10 THEN G.SID IS NOT NULL
+                  WHEN 11 THEN G.POPRAWKA = 5 AND G.Z5ID IS NOT NULL
+                  ELSE G.IDZDARZ > 0 AND G.IDSTAWKA IN (20, 30) AND G.RSTAWKA_DW IN (60, 100)
+                END) C
+        GROUP BY C.IJEDN, C.ETYKIETA, C.DZIEN
+        HAVING SUM(C.ILE) > 0
+        UNION ALL
+        SELECT 1, 99999999, 99999999, CAST('PSY' AS VARCHAR(10)),
+               BIN_SHL(CAST(1 AS BIGINT), EXTRACT(DAY FROM P.DATA) - 1),
+               CAST(SUM(P.ILOSC) AS VARCHAR(20)), 0, 0, 0, 0, 0
+        FROM KZM_PSY P
+        WHERE :PJEDN = -1 AND P.DATA BETWEEN :DTP AND :DTK AND P.ILOSC > 0
+        GROUP BY EXTRACT(DAY FROM P.DATA)) C
       ORDER BY C.WSK, C.IJEDN, C.NR_OPER, C.KOLUMNA0
-      INTO :P_WSK, :P_IJEDN, :P_NR_OPER, :P_ETYKIETA, :P_DZIEN, :P_D,
+      INTO :P_WSK, :P_IJEDN, :P_NR_OPER, :P_ETYKIETA, :P_M, :P_D,
            :A60, :A100, :AWODA, :A70, :A150
   DO
   BEGIN
@@ -260,251 +262,56 @@ BEGIN
     CWODA = CWODA + AWODA;
     C70 = C70 + A70;
     C150 = C150 + A150;
-    IF (P_DZIEN <= 18) THEN
+    IF (BIN_AND(P_M, 255) <> 0) THEN
     BEGIN
-      IF (P_DZIEN <= 9) THEN
-      BEGIN
-        IF (P_DZIEN <= 5) THEN
-        BEGIN
-          IF (P_DZIEN <= 3) THEN
-          BEGIN
-            IF (P_DZIEN <= 2) THEN
-            BEGIN
-              IF (P_DZIEN <= 1) THEN
-              BEGIN
-                D01 = P_D;
-              END
-              ELSE
-              BEGIN
-                D02 = P_D;
-              END
-            END
-            ELSE
-            BEGIN
-              D03 = P_D;
-            END
-          END
-          ELSE
-          BEGIN
-            IF (P_DZIEN <= 4) THEN
-            BEGIN
-              D04 = P_D;
-            END
-            ELSE
-            BEGIN
-              D05 = P_D;
-            END
-          END
-        END
-        ELSE
-        BEGIN
-          IF (P_DZIEN <= 7) THEN
-          BEGIN
-            IF (P_DZIEN <= 6) THEN
-            BEGIN
-              D06 = P_D;
-            END
-            ELSE
-            BEGIN
-              D07 = P_D;
-            END
-          END
-          ELSE
-          BEGIN
-            IF (P_DZIEN <= 8) THEN
-            BEGIN
-              D08 = P_D;
-            END
-            ELSE
-            BEGIN
-              D09 = P_D;
-            END
-          END
-        END
-      END
-      ELSE
-      BEGIN
-        IF (P_DZIEN <= 14) THEN
-        BEGIN
-          IF (P_DZIEN <= 12) THEN
-          BEGIN
-            IF (P_DZIEN <= 11) THEN
-            BEGIN
-              IF (P_DZIEN <= 10) THEN
-              BEGIN
-                D10 = P_D;
-              END
-              ELSE
-              BEGIN
-                D11 = P_D;
-              END
-            END
-            ELSE
-            BEGIN
-              D12 = P_D;
-            END
-          END
-          ELSE
-          BEGIN
-            IF (P_DZIEN <= 13) THEN
-            BEGIN
-              D13 = P_D;
-            END
-            ELSE
-            BEGIN
-              D14 = P_D;
-            END
-          END
-        END
-        ELSE
-        BEGIN
-          IF (P_DZIEN <= 16) THEN
-          BEGIN
-            IF (P_DZIEN <= 15) THEN
-            BEGIN
-              D15 = P_D;
-            END
-            ELSE
-            BEGIN
-              D16 = P_D;
-            END
-          END
-          ELSE
-          BEGIN
-            IF (P_DZIEN <= 17) THEN
-            BEGIN
-              D17 = P_D;
-            END
-            ELSE
-            BEGIN
-              D18 = P_D;
-            END
-          END
-        END
-      END
+      IF (BIN_AND(P_M, 1) <> 0) THEN D01 = P_D;
+      IF (BIN_AND(P_M, 2) <> 0) THEN D02 = P_D;
+      IF (BIN_AND(P_M, 4) <> 0) THEN D03 = P_D;
+      IF (BIN_AND(P_M, 8) <> 0) THEN D04 = P_D;
+      IF (BIN_AND(P_M, 16) <> 0) THEN D05 = P_D;
+      IF (BIN_AND(P_M, 32) <> 0) THEN D06 = P_D;
+      IF (BIN_AND(P_M, 64) <> 0) THEN D07 = P_D;
+      IF (BIN_AND(P_M, 128) <> 0) THEN D08 = P_D;
     END
-    ELSE
+    IF (BIN_AND(P_M, 65280) <> 0) THEN
     BEGIN
-      IF (P_DZIEN <= 27) THEN
-      BEGIN
-        IF (P_DZIEN <= 23) THEN
-        BEGIN
-          IF (P_DZIEN <= 21) THEN
-          BEGIN
-            IF (P_DZIEN <= 20) THEN
-            BEGIN
-              IF (P_DZIEN <= 19) THEN
-              BEGIN
-                D19 = P_D;
-              END
-              ELSE
-              BEGIN
-                D20 = P_D;
-              END
-            END
-            ELSE
-            BEGIN
-              D21 = P_D;
-            END
-          END
-          ELSE
-          BEGIN
-            IF (P_DZIEN <= 22) THEN
-            BEGIN
-              D22 = P_D;
-            END
-            ELSE
-            BEGIN
-              D23 = P_D;
-            END
-          END
-        END
-        ELSE
-        BEGIN
-          IF (P_DZIEN <= 25) THEN
-          BEGIN
-            IF (P_DZIEN <= 24) THEN
-            BEGIN
-              D24 = P_D;
-            END
-            ELSE
-            BEGIN
-              D25 = P_D;
-            END
-          END
-          ELSE
-          BEGIN
-            IF (P_DZIEN <= 26) THEN
-            BEGIN
-              D26 = P_D;
-            END
-            ELSE
-            BEGIN
-              D27 = P_D;
-            END
-          END
-        END
-      END
-      ELSE
-      BEGIN
-        IF (P_DZIEN <= 32) THEN
-        BEGIN
-          IF (P_DZIEN <= 30) THEN
-          BEGIN
-            IF (P_DZIEN <= 29) THEN
-            BEGIN
-              IF (P_DZIEN <= 28) THEN
-              BEGIN
-                D28 = P_D;
-              END
-              ELSE
-              BEGIN
-                D29 = P_D;
-              END
-            END
-            ELSE
-            BEGIN
-              D30 = P_D;
-            END
-          END
-          ELSE
-          BEGIN
-            IF (P_DZIEN <= 31) THEN
-            BEGIN
-              D31 = P_D;
-            END
-            ELSE
-            BEGIN
-              D32 = P_D;
-            END
-          END
-        END
-        ELSE
-        BEGIN
-          IF (P_DZIEN <= 34) THEN
-          BEGIN
-            IF (P_DZIEN <= 33) THEN
-            BEGIN
-              D33 = P_D;
-            END
-            ELSE
-            BEGIN
-              D34 = P_D;
-            END
-          END
-          ELSE
-          BEGIN
-            IF (P_DZIEN <= 35) THEN
-            BEGIN
-              D35 = P_D;
-            END
-            ELSE
-            BEGIN
-              D36 = P_D;
-            END
-          END
-        END
-      END
+      IF (BIN_AND(P_M, 256) <> 0) THEN D09 = P_D;
+      IF (BIN_AND(P_M, 512) <> 0) THEN D10 = P_D;
+      IF (BIN_AND(P_M, 1024) <> 0) THEN D11 = P_D;
+      IF (BIN_AND(P_M, 2048) <> 0) THEN D12 = P_D;
+      IF (BIN_AND(P_M, 4096) <> 0) THEN D13 = P_D;
+      IF (BIN_AND(P_M, 8192) <> 0) THEN D14 = P_D;
+      IF (BIN_AND(P_M, 16384) <> 0) THEN D15 = P_D;
+      IF (BIN_AND(P_M, 32768) <> 0) THEN D16 = P_D;
+    END
+    IF (BIN_AND(P_M, 16711680) <> 0) THEN
+    BEGIN
+      IF (BIN_AND(P_M, 65536) <> 0) THEN D17 = P_D;
+      IF (BIN_AND(P_M, 131072) <> 0) THEN D18 = P_D;
+      IF (BIN_AND(P_M, 262144) <> 0) THEN D19 = P_D;
+      IF (BIN_AND(P_M, 524288) <> 0) THEN D20 = P_D;
+      IF (BIN_AND(P_M, 1048576) <> 0) THEN D21 = P_D;
+      IF (BIN_AND(P_M, 2097152) <> 0) THEN D22 = P_D;
+      IF (BIN_AND(P_M, 4194304) <> 0) THEN D23 = P_D;
+      IF (BIN_AND(P_M, 8388608) <> 0) THEN D24 = P_D;
+    END
+    IF (BIN_AND(P_M, 2130706432) <> 0) THEN
+    BEGIN
+      IF (BIN_AND(P_M, 16777216) <> 0) THEN D25 = P_D;
+      IF (BIN_AND(P_M, 33554432) <> 0) THEN D26 = P_D;
+      IF (BIN_AND(P_M, 67108864) <> 0) THEN D27 = P_D;
+      IF (BIN_AND(P_M, 134217728) <> 0) THEN D28 = P_D;
+      IF (BIN_AND(P_M, 268435456) <> 0) THEN D29 = P_D;
+      IF (BIN_AND(P_M, 536870912) <> 0) THEN D30 = P_D;
+      IF (BIN_AND(P_M, 1073741824) <> 0) THEN D31 = P_D;
+    END
+    IF (BIN_AND(P_M, 66571993088) <> 0) THEN
+    BEGIN
+      IF (BIN_AND(P_M, 2147483648) <> 0) THEN D32 = P_D;
+      IF (BIN_AND(P_M, 4294967296) <> 0) THEN D33 = P_D;
+      IF (BIN_AND(P_M, 8589934592) <> 0) THEN D34 = P_D;
+      IF (BIN_AND(P_M, 17179869184) <> 0) THEN D35 = P_D;
+      IF (BIN_AND(P_M, 34359738368) <> 0) THEN D36 = P_D;
     END
   END
   IF (B_JEST = 1) THEN

@@ -108,18 +108,19 @@ BEGIN
        column; for correction 5 the column of the event type it names; the water of soldiers
        or of civilians. The 110 payout is read from STAWKA_DW110: the plan procedures copy it
        there from the event type and write RSTAWKA_DW110 only as 0, and the payout lists pay
-       the 110 days by STAWKA_DW110 too. */
+       the 110 days by STAWKA_DW110 too. The rows are grouped by their columns as stored, with
+       nothing computed per row but the soldier test: a NULL groups apart from 0, and the tests
+       below treat both alike. */
     FOR SELECT G.IDZDARZ, Z.GRW, Z.LPW, G.IDSTAWKA, G.RDW, G.DW110, S.ID, Z5.GRW, Z5.LPW,
                G.RWODA, G.WOJ, G.N
-        FROM (SELECT D.IDZDARZ, D.IDSTAWKA, COALESCE(D.RSTAWKA_DW, 0) AS RDW,
-                     COALESCE(D.STAWKA_DW110, 0) AS DW110, D.POPRAWKA,
-                     IIF(D.S5 > 0, D.S5, NULL) AS S5, IIF(D.RWODA = 1, 1, 0) AS RWODA,
-                     IIF(D.NR_OPER < :MAXKODOPER, 1, 0) AS WOJ, COUNT(*) AS N
+        FROM (SELECT D.IDZDARZ, D.IDSTAWKA, D.RSTAWKA_DW AS RDW, D.STAWKA_DW110 AS DW110,
+                     D.POPRAWKA, D.S5, D.RWODA, IIF(D.NR_OPER < :MAXKODOPER, 1, 0) AS WOJ,
+                     COUNT(*) AS N
               FROM KZM_DANE D
               WHERE D.DATA >= :DZIEN AND D.DATA <= :DZIEN_DO
               GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) G
         LEFT JOIN KZM_ZDARZ Z ON Z.ID = G.IDZDARZ AND G.IDZDARZ <> 0 AND Z.GRW > 0
-        LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G.S5 AND Z5.GRW > 0
+        LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G.S5 AND G.S5 > 0 AND Z5.GRW > 0
         LEFT JOIN KZM_SZKODY_2 S ON S.ID = G.POPRAWKA
         INTO :K_ID, :Z_GRW, :Z_LPW, :C1, :C2, :C3, :C4, :C5, :C6, :G_RWODA, :G_WOJ, :N
     DO
