@@ -172,7 +172,12 @@ BEGIN
                CAST(SUM(P.ILOSC) AS VARCHAR(20)), 0, 0, 0, 0, 0
         FROM KZM_PSY P
         WHERE :PJEDN = -1 AND P.DATA BETWEEN :DTP AND :DTK AND P.ILOSC > 0
-        GROUP BY EXTRACT(DAY FROM P.DATA)) C
+        GROUP BY EXTRACT(DAY FROM P.DATA)
+        UNION ALL
+        /* The end: it finishes the last line and is not a line itself. */
+        SELECT 9, NULL, NULL, CAST('' AS VARCHAR(10)), CAST(0 AS BIGINT),
+               CAST('' AS VARCHAR(20)), 0, 0, 0, 0, 0
+        FROM RDB$DATABASE) C
       ORDER BY C.WSK, C.IJEDN, C.NR_OPER, C.KOLUMNA0
       INTO :P_WSK, :P_IJEDN, :P_NR_OPER, :P_ETYKIETA, :P_M, :P_D,
            :A60, :A100, :AWODA, :A70, :A150
@@ -193,6 +198,8 @@ BEGIN
         END
         SUSPEND;
       END
+      IF (P_WSK = 9) THEN
+        LEAVE;
       B_JEST = 1;
       B_WSK = P_WSK;
       B_IJEDN = P_IJEDN;
@@ -313,17 +320,5 @@ BEGIN
       IF (BIN_AND(P_M, 17179869184) <> 0) THEN D35 = P_D;
       IF (BIN_AND(P_M, 34359738368) <> 0) THEN D36 = P_D;
     END
-  END
-  IF (B_JEST = 1) THEN
-  BEGIN
-    IF (WSK = 0) THEN
-    BEGIN
-      IF (C60 > 0) THEN D32 = C60;
-      IF (C100 > 0) THEN D33 = C100;
-      IF (CWODA > 0) THEN D34 = CWODA;
-      IF (C70 > 0) THEN D35 = C70;
-      IF (C150 > 0) THEN D36 = C150;
-    END
-    SUSPEND;
   END
 End
