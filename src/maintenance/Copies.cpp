@@ -465,6 +465,7 @@ void Copies::restoreHere(const QString& copy, WorkProgress& progress) {
     // Nobody may attach while the file is replaced: the database is shut down, which fails
     // when another workstation attached meanwhile.
     dm_.IBBaza.disconnect();
+    progress.step(QStringLiteral("Zamykanie bazy"));
     const ToolResult shut =
         RunTool(QStringLiteral("gfix"),
                 QStringList{QStringLiteral("-shut"), QStringLiteral("full"),
