@@ -89,30 +89,6 @@ template <class Work> auto RemovingOnFailure(const QString& part, Work&& work) {
     }
 }
 
-// The database a backup is restored into for its check, beside it.
-QString Scratch(const QString& backup) {
-    return backup + QStringLiteral(".sprawdzanie");
-}
-
-QString NotRestored(const QString& name, const QString& output) {
-    return QStringLiteral("Kopia %1 nie daje się odtworzyć").arg(name) +
-           (output.isEmpty() ? QString() : QStringLiteral(":\r\n") + output);
-}
-
-// The database tool's full validation of a database file; empty when it found nothing.
-QString Validate(const QString& database, const QString& name, const ToolLogin& login,
-                 WorkProgress& progress) {
-    progress.step(QStringLiteral("Sprawdzanie kopii"));
-    const ToolResult r = RunTool(
-        QStringLiteral("gfix"),
-        QStringList{QStringLiteral("-validate"), QStringLiteral("-full"), database} + login.args(),
-        progress);
-    if (r.ok() && r.output.isEmpty())
-        return {};
-    return QStringLiteral("Kopia %1 nie przeszła sprawdzenia bazy").arg(name) +
-           (r.output.isEmpty() ? QString() : QStringLiteral(":\r\n") + r.output);
-}
-
 } // namespace
 
 QString CopyName(const QDate& day, int number) {
@@ -226,19 +202,33 @@ QString CheckCopy(const QString& file, const QString& user, const QString& passw
         return fault;
     const QString name = QFileInfo(file).fileName();
     const ToolLogin login(user, password);
-    if (!IsBackupCopy(file))
-        return Validate(file, name, login, progress);
-    // The backup is restored into a database file beside it, which goes again afterwards.
-    const QString database = Scratch(file);
-    QFile::remove(database);
-    progress.step(QStringLiteral("Odtwarzanie kopii do sprawdzenia"));
+    QString database = file;
+    if (IsBackupCopy(file)) {
+        // The backup is restored into a database file beside it, which goes again afterwards.
+        database = file + QStringLiteral(".sprawdzanie");
+        QFile::remove(database);
+        progress.step(QStringLiteral("Odtwarzanie kopii do sprawdzenia"));
+        const ToolResult r =
+            RunTool(QStringLiteral("gbak"),
+                    QStringList{QStringLiteral("-create_database"), file, database} + login.args(),
+                    progress);
+        if (!r.ok()) {
+            QFile::remove(database);
+            return QStringLiteral("Kopia %1 nie daje się odtworzyć").arg(name) +
+                   (r.output.isEmpty() ? QString() : QStringLiteral(":\r\n") + r.output);
+        }
+    }
+    progress.step(QStringLiteral("Sprawdzanie kopii"));
     const ToolResult r = RunTool(
-        QStringLiteral("gbak"),
-        QStringList{QStringLiteral("-create_database"), file, database} + login.args(), progress);
-    const QString fault =
-        r.ok() ? Validate(database, name, login, progress) : NotRestored(name, r.output);
-    QFile::remove(database);
-    return fault;
+        QStringLiteral("gfix"),
+        QStringList{QStringLiteral("-validate"), QStringLiteral("-full"), database} + login.args(),
+        progress);
+    if (database != file)
+        QFile::remove(database);
+    if (r.ok() && r.output.isEmpty())
+        return {};
+    return QStringLiteral("Kopia %1 nie przeszła sprawdzenia bazy").arg(name) +
+           (r.output.isEmpty() ? QString() : QStringLiteral(":\r\n") + r.output);
 }
 
 void CopyFileInBlocks(const QString& from, const QString& to, WorkProgress& progress) {
@@ -343,14 +333,12 @@ QString Copies::makeCopy(WorkProgress& progress, const QDate& day) {
     int number = FreeCopyNumber(s_.backupDir, day);
     const QString part = Part(QDir(s_.backupDir).filePath(name(number)));
     return RemovingOnFailure(part, [&] {
-        if (byFile) {
+        if (byFile)
             copyByFile(part, progress);
-            if (const QString fault = CheckCopy(part, s_.user, s_.password, progress);
-                !fault.isEmpty())
-                throw Failed(fault);
-        } else {
-            copyByServer(part, name(number), progress);
-        }
+        else
+            copyByServer(part, progress);
+        if (const QString fault = CheckCopy(part, s_.user, s_.password, progress); !fault.isEmpty())
+            throw Failed(fault);
         // Another workstation sharing the folder may have taken the number meanwhile.
         for (;; ++number) {
             const QString target = QDir(s_.backupDir).filePath(name(number));
@@ -395,34 +383,19 @@ QString Copies::copyByFile(const QString& part, WorkProgress& progress) {
     return part;
 }
 
-void Copies::copyByServer(const QString& part, const QString& name, WorkProgress& progress) {
+void Copies::copyByServer(const QString& part, WorkProgress& progress) {
     const fb::DatabasePath path = fb::DatabasePath::parse(s_.dbPath);
     const ToolLogin login(s_.user, s_.password);
-    // The server's backup goes into the copy at the server's pace while a restore of it into a
-    // scratch database here follows it for the check.
-    const QString scratch = Scratch(part);
-    QFile::remove(part);
-    QFile::remove(scratch);
     progress.step(QStringLiteral("Kopiowanie bazy przez serwer"));
-    const ToolResults r = RunToolFollowed(
-        QStringLiteral("gbak"),
-        QStringList{QStringLiteral("-backup_database"), QStringLiteral("-g"), QStringLiteral("-se"),
-                    ServiceOf(path), path.file, QStringLiteral("stdout")} +
-            login.args(),
-        part, QStringLiteral("gbak"),
-        QStringList{QStringLiteral("-create_database"), QStringLiteral("stdin"), scratch} +
-            login.args(),
-        progress, [&] { progress.step(QStringLiteral("Odtwarzanie kopii do sprawdzenia")); });
-    QString fault;
-    if (!r.first.ok())
-        fault = QStringLiteral("Nieudana kopia bazy przez serwer:\r\n") + r.first.output;
-    else if (!r.second.ok())
-        fault = NotRestored(name, r.second.output);
-    else
-        fault = Validate(scratch, name, login, progress);
-    QFile::remove(scratch);
-    if (!fault.isEmpty())
-        throw Failed(fault);
+    QFile::remove(part);
+    const ToolResult r = RunTool(QStringLiteral("gbak"),
+                                 QStringList{QStringLiteral("-backup_database"),
+                                             QStringLiteral("-g"), QStringLiteral("-se"),
+                                             ServiceOf(path), path.file, QStringLiteral("stdout")} +
+                                     login.args(),
+                                 progress, part);
+    if (!r.ok())
+        throw Failed(QStringLiteral("Nieudana kopia bazy przez serwer:\r\n") + r.output);
 }
 
 void Copies::reconnect() {

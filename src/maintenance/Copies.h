@@ -53,10 +53,9 @@ QStringList OtherAttachments(Tdm& dm);
 // DATABASE BEGIN BACKUP ... END BACKUP): the engine keeps the file as it was at the start while
 // every workstation goes on working into a side file, so the copy is consistent. A database on
 // another machine is backed up by the server's services manager (gbak) into a backup file here,
-// which is the copy; a restore of it into a scratch database follows the backup as it is
-// written. Either way the copy is checked (opened and validated; a backup restored for it)
-// before it takes its name; until then it lies under a temporary name that the list never
-// shows.
+// which is the copy. Either way the copy is checked (opened and validated; a backup restored
+// for it) before it takes its name; until then it lies under a temporary name that the list
+// never shows.
 //
 // A database on another machine is restored by the server's services manager from this
 // machine's copy. Its file cannot be replaced there, so the database is shut down, backed up
@@ -80,7 +79,7 @@ public:
 
 private:
     QString copyByFile(const QString& part, WorkProgress& progress);
-    void copyByServer(const QString& part, const QString& name, WorkProgress& progress);
+    void copyByServer(const QString& part, WorkProgress& progress);
     void restoreHere(const QString& copy, WorkProgress& progress);
     void restoreByServer(const QString& copy, WorkProgress& progress);
     // Brings the database online and connects again; the failure of either is not reported.

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -60,19 +59,6 @@ ToolResult RunTool(const QString& tool, const QStringList& args, WorkProgress& p
 // input; the result of the first that failed (its messages), or of the second.
 ToolResult RunToolPipe(const QString& tool1, const QStringList& args1, const QString& tool2,
                        const QStringList& args2, WorkProgress& progress);
-
-// Runs a tool writing its standard output into `outputFile` and, at the same time, a second
-// tool reading that file from its beginning as it grows, so that the second's work overlaps the
-// first's while the first goes at its own pace; `firstEnded` is called when the first ended. The
-// results of both; the second is stopped when the first failed.
-struct ToolResults {
-    ToolResult first;
-    ToolResult second;
-};
-ToolResults RunToolFollowed(const QString& tool1, const QStringList& args1,
-                            const QString& outputFile, const QString& tool2,
-                            const QStringList& args2, WorkProgress& progress,
-                            const std::function<void()>& firstEnded);
 
 // The login of the database tools: the user on the command line, the password in a file that
 // only its owner may read, which the tools fetch (-fetch_password), so that the password never
