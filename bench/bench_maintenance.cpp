@@ -1,6 +1,6 @@
 // The database's maintenance at scale: a copy and a restore against cp of the same file (and a
-// copy through the server against gbak alone), the history of a busy day, and the deletion of a
-// year of old data, on a kzm-seed database (KZM_BENCH_DB, or one made here).
+// copy and a restore through the server against gbak alone), the history of a busy day, and the
+// deletion of a year of old data, on a kzm-seed database (KZM_BENCH_DB, or one made here).
 
 #include "BenchDb.h"
 #include "Seed.h"
@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -30,10 +31,13 @@ double Ms(const std::function<void()>& f) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-bool Run(const QString& program, const QStringList& args, const QString& output = {}) {
+bool Run(const QString& program, const QStringList& args, const QString& output = {},
+         const QString& input = {}) {
     QProcess p;
     if (!output.isEmpty())
         p.setStandardOutputFile(output);
+    if (!input.isEmpty())
+        p.setStandardInputFile(input);
     p.start(program, args);
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
@@ -48,11 +52,16 @@ struct StepTimer : kzm::WorkProgress {
     explicit StepTimer(QString prefix) : prefix_(std::move(prefix)) {}
     ~StepTimer() override { step({}); }
     void step(const QString& name) override {
-        if (!current_.isEmpty())
-            Print((prefix_ + current_).toUtf8().constData(), clock_.nsecsElapsed() / 1e6, "ms");
+        if (!current_.isEmpty()) {
+            const double ms = clock_.nsecsElapsed() / 1e6;
+            Print((prefix_ + current_).toUtf8().constData(), ms, "ms");
+            took[current_] += ms;
+        }
         current_ = name;
         clock_.start();
     }
+    // What each step took, once it ended.
+    std::map<QString, double> took;
 
 private:
     QString prefix_;
@@ -128,36 +137,59 @@ int main(int argc, char** argv) {
     }
     Print("restore_with_check", restore, "ms");
 
-    // The copy through a server, against gbak's backup alone, on a copy of the file in the
-    // server's folder.
+    // The copy and the restore of a database on another machine, through the server, against
+    // gbak's backup and restore alone, on a copy of the file in the server's folder.
     if (!testdb::serverHost().isEmpty() && qEnvironmentVariableIntValue("KZM_BENCH_SERVER") > 0) {
         const QString file = testdb::serverFolder() + QStringLiteral("/bench-maint.fdb");
         QFile::remove(file);
         QFile::copy(path, file);
         Run(QStringLiteral("chown"), {QStringLiteral("firebird:firebird"), file});
+        const kzm::maint::ToolLogin login(s.user, s.password);
+        const QString service = testdb::serverHost() + QStringLiteral(":service_mgr");
         const QString fbk = dir.path() + QStringLiteral("/alone.fbk");
         const double gbak = Ms([&] {
             Run(QStringLiteral("gbak"),
-                {QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-se"),
-                 testdb::serverHost() + QStringLiteral(":service_mgr"), file,
-                 QStringLiteral("stdout"), QStringLiteral("-user"), s.user,
-                 QStringLiteral("-password"), s.password},
+                QStringList{QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-se"),
+                            service, file, QStringLiteral("stdout")} +
+                    login.args(),
                 fbk);
         });
+        Print("copy_gbak_alone", gbak, "ms");
+        Print("copy_gbak_alone_size", QFileInfo(fbk).size() / double(1 << 20), "MB");
+        const double gbakRestore = Ms([&] {
+            Run(QStringLiteral("gbak"),
+                QStringList{QStringLiteral("-rep"), QStringLiteral("-se"), service,
+                            QStringLiteral("stdin"), file} +
+                    login.args(),
+                {}, fbk);
+        });
+        Print("restore_gbak_alone", gbakRestore, "ms");
         QFile::remove(fbk);
+
         kzm::Session rs;
         kzm::Tdm rdm(rs);
         if (bench::Connect(rs, rdm, dir, testdb::serverHost() + ':' + file, QDate(2026, 12, 13))) {
             kzm::maint::Copies remote(rs, rdm);
             remote.forceServer = true;
+            QString copy;
             double byServer = 0;
-            {
-                StepTimer steps(QStringLiteral("copy_server_step "));
-                byServer = Ms([&] { remote.makeCopy(steps); });
-            }
-            Print("copy_gbak_alone", gbak, "ms");
-            Print("copy_server_with_restore_and_check", byServer, "ms");
-            Print("copy_server_speed_vs_gbak", 100.0 * gbak / byServer, "%");
+            StepTimer steps(QStringLiteral("copy_server_step "));
+            byServer = Ms([&] { copy = remote.makeCopy(steps); });
+            steps.step({});
+            const double transfer = steps.took[QStringLiteral("Kopiowanie bazy przez serwer")];
+            Print("copy_server_transfer_speed_vs_gbak", 100.0 * gbak / transfer, "%");
+            Print("copy_server_with_check", byServer, "ms");
+            Print("copy_server_with_check_speed_vs_gbak", 100.0 * gbak / byServer, "%");
+
+            StepTimer restoreSteps(QStringLiteral("restore_server_step "));
+            const double restore =
+                Ms([&] { remote.restore(QFileInfo(copy).fileName(), restoreSteps); });
+            restoreSteps.step({});
+            const double replace =
+                restoreSteps.took[QStringLiteral("Odzyskiwanie bazy z kopii przez serwer")];
+            Print("restore_server", restore, "ms");
+            Print("restore_server_speed_vs_gbak", 100.0 * gbakRestore / restore, "%");
+            Print("restore_server_replace_speed_vs_gbak", 100.0 * gbakRestore / replace, "%");
             rdm.IBBaza.disconnect();
         }
         QFile::remove(file);

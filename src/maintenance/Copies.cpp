@@ -38,13 +38,35 @@ constexpr quint16 backupStateMask = 0x0C00;
 constexpr quint16 odsMajor = 12;
 
 const QRegularExpression& CopyPattern() {
-    static const QRegularExpression re(QStringLiteral("^BazaOxle_(\\d{8})_(\\d+)\\.fdb$"),
+    static const QRegularExpression re(QStringLiteral("^BazaOxle_(\\d{8})_(\\d+)\\.(fdb|fbk)$"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
 QString Part(const QString& file) {
     return file + QStringLiteral(".part");
+}
+
+QString Numbered(const QDate& day, int number, const char* extension) {
+    return copyBase + '_' + day.toString(QStringLiteral("yyyyMMdd")) + '_' +
+           QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')) + QLatin1String(extension);
+}
+
+// A backup of the database tool begins with its description record: the record type 0 and the
+// backup format's attribute, 2.
+bool BackupHeader(const QByteArray& h) {
+    return h.size() >= 3 && h[0] == 0 && h[1] == 2;
+}
+
+// The database on the server: its services manager and the database's name there.
+QString ServerHost(const fb::DatabasePath& path) {
+    return path.host.isEmpty() ? QStringLiteral("localhost") : path.host;
+}
+QString ServiceOf(const fb::DatabasePath& path) {
+    return ServerHost(path) + QStringLiteral(":service_mgr");
+}
+QString ServerDatabase(const fb::DatabasePath& path) {
+    return ServerHost(path) + ':' + path.file;
 }
 
 QString Why(const std::exception& e) {
@@ -70,16 +92,30 @@ template <class Work> auto RemovingOnFailure(const QString& part, Work&& work) {
 } // namespace
 
 QString CopyName(const QDate& day, int number) {
-    return copyBase + '_' + day.toString(QStringLiteral("yyyyMMdd")) + '_' +
-           QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')) + QStringLiteral(".fdb");
+    return Numbered(day, number, ".fdb");
+}
+
+QString BackupCopyName(const QDate& day, int number) {
+    return Numbered(day, number, ".fbk");
 }
 
 int FreeCopyNumber(const QString& folder, const QDate& day) {
     const QDir dir(folder);
+    const auto taken = [&](int n) {
+        for (const QString& name : {CopyName(day, n), BackupCopyName(day, n)})
+            if (dir.exists(name) || dir.exists(Part(name)))
+                return true;
+        return false;
+    };
     int n = 1;
-    while (dir.exists(CopyName(day, n)) || dir.exists(Part(CopyName(day, n))))
+    while (taken(n))
         ++n;
     return n;
+}
+
+bool IsBackupCopy(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && BackupHeader(f.read(3));
 }
 
 QString FreeRebuildBackup(const QString& folder) {
@@ -95,7 +131,7 @@ QString FreeRebuildBackup(const QString& folder) {
 
 QStringList CopyList(const QString& folder) {
     QStringList files;
-    FileList(files, folder, copyBase + QStringLiteral("*.fdb"));
+    FileList(files, folder, copyBase + QStringLiteral("_*"));
     struct Entry {
         QString name;
         QString day;
@@ -103,12 +139,11 @@ QStringList CopyList(const QString& folder) {
     };
     std::vector<Entry> entries;
     for (const QString& file : files) {
-        if (!CopyFault(file).isEmpty())
-            continue;
         const QString name = QFileInfo(file).fileName();
         const auto m = CopyPattern().match(name);
-        entries.push_back(m.hasMatch() ? Entry{name, m.captured(1), m.captured(2).toInt()}
-                                       : Entry{name, QString(), 0});
+        if (!m.hasMatch() || !CopyFault(file).isEmpty())
+            continue;
+        entries.push_back(Entry{name, m.captured(1), m.captured(2).toInt()});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.day != b.day)
@@ -130,6 +165,10 @@ QString CopyFault(const QString& file) {
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("Nie można otworzyć pliku %1").arg(name);
     const QByteArray h = f.read(64);
+    // A backup shows whether it is whole only when it is restored, which its check before it
+    // takes its name does.
+    if (BackupHeader(h))
+        return {};
     if (h.size() < 64 || static_cast<unsigned char>(h[0]) != headerPageType)
         return notWhole;
     const auto* p = reinterpret_cast<const uchar*>(h.constData());
@@ -161,16 +200,34 @@ QString CheckCopy(const QString& file, const QString& user, const QString& passw
                   WorkProgress& progress) {
     if (QString fault = CopyFault(file); !fault.isEmpty())
         return fault;
+    const QString name = QFileInfo(file).fileName();
+    const ToolLogin login(user, password);
+    QString database = file;
+    if (IsBackupCopy(file)) {
+        // The backup is restored into a database file beside it, which goes again afterwards.
+        database = file + QStringLiteral(".sprawdzanie");
+        QFile::remove(database);
+        progress.step(QStringLiteral("Odtwarzanie kopii do sprawdzenia"));
+        const ToolResult r =
+            RunTool(QStringLiteral("gbak"),
+                    QStringList{QStringLiteral("-create_database"), file, database} + login.args(),
+                    progress);
+        if (!r.ok()) {
+            QFile::remove(database);
+            return QStringLiteral("Kopia %1 nie daje się odtworzyć").arg(name) +
+                   (r.output.isEmpty() ? QString() : QStringLiteral(":\r\n") + r.output);
+        }
+    }
     progress.step(QStringLiteral("Sprawdzanie kopii"));
-    const ToolResult r =
-        RunTool(QStringLiteral("gfix"),
-                {QStringLiteral("-validate"), QStringLiteral("-full"), file,
-                 QStringLiteral("-user"), user, QStringLiteral("-password"), password},
-                progress);
+    const ToolResult r = RunTool(
+        QStringLiteral("gfix"),
+        QStringList{QStringLiteral("-validate"), QStringLiteral("-full"), database} + login.args(),
+        progress);
+    if (database != file)
+        QFile::remove(database);
     if (r.ok() && r.output.isEmpty())
         return {};
-    return QStringLiteral("Kopia %1 nie przeszła sprawdzenia bazy")
-               .arg(QFileInfo(file).fileName()) +
+    return QStringLiteral("Kopia %1 nie przeszła sprawdzenia bazy").arg(name) +
            (r.output.isEmpty() ? QString() : QStringLiteral(":\r\n") + r.output);
 }
 
@@ -270,10 +327,13 @@ QString Copies::makeCopy(WorkProgress& progress, const QDate& day) {
     RequireTools();
     ForceDir(s_.backupDir);
     // The copy is made under a name the list does not show and the next copy does not take.
+    // A database on another machine is copied as the server's backup.
+    const bool byFile = method() == Method::File;
+    const auto name = [&](int n) { return byFile ? CopyName(day, n) : BackupCopyName(day, n); };
     int number = FreeCopyNumber(s_.backupDir, day);
-    const QString part = Part(QDir(s_.backupDir).filePath(CopyName(day, number)));
+    const QString part = Part(QDir(s_.backupDir).filePath(name(number)));
     return RemovingOnFailure(part, [&] {
-        if (method() == Method::File)
+        if (byFile)
             copyByFile(part, progress);
         else
             copyByServer(part, progress);
@@ -281,7 +341,7 @@ QString Copies::makeCopy(WorkProgress& progress, const QDate& day) {
             throw Failed(fault);
         // Another workstation sharing the folder may have taken the number meanwhile.
         for (;; ++number) {
-            const QString target = QDir(s_.backupDir).filePath(CopyName(day, number));
+            const QString target = QDir(s_.backupDir).filePath(name(number));
             if (QFile::exists(target))
                 continue;
             if (::link(QFile::encodeName(part).constData(),
@@ -325,20 +385,15 @@ QString Copies::copyByFile(const QString& part, WorkProgress& progress) {
 
 void Copies::copyByServer(const QString& part, WorkProgress& progress) {
     const fb::DatabasePath path = fb::DatabasePath::parse(s_.dbPath);
-    const QString host = path.host.isEmpty() ? QStringLiteral("localhost") : path.host;
-    const QStringList login{QStringLiteral("-user"), s_.user, QStringLiteral("-password"),
-                            s_.password};
-    // The server's backup streams into a restore on this machine, both at once.
+    const ToolLogin login(s_.user, s_.password);
     progress.step(QStringLiteral("Kopiowanie bazy przez serwer"));
     QFile::remove(part);
-    const ToolResult r = RunToolPipe(
-        QStringLiteral("gbak"),
-        QStringList{QStringLiteral("-backup_database"), QStringLiteral("-g"), QStringLiteral("-se"),
-                    host + QStringLiteral(":service_mgr"), path.file, QStringLiteral("stdout")} +
-            login,
-        QStringLiteral("gbak"),
-        QStringList{QStringLiteral("-create_database"), QStringLiteral("stdin"), part} + login,
-        progress);
+    const ToolResult r = RunTool(QStringLiteral("gbak"),
+                                 QStringList{QStringLiteral("-backup_database"),
+                                             QStringLiteral("-g"), QStringLiteral("-se"),
+                                             ServiceOf(path), path.file, QStringLiteral("stdout")} +
+                                     login.args(),
+                                 progress, part);
     if (!r.ok())
         throw Failed(QStringLiteral("Nieudana kopia bazy przez serwer:\r\n") + r.output);
 }
@@ -347,28 +402,57 @@ void Copies::reconnect() {
     dm_.BazaConnect();
 }
 
+void Copies::backOnline(const ToolLogin& login, WorkProgress& progress) {
+    const QString database =
+        method() == Method::Server ? ServerDatabase(fb::DatabasePath::parse(s_.dbPath)) : s_.dbPath;
+    RunTool(QStringLiteral("gfix"),
+            QStringList{QStringLiteral("-online"), QStringLiteral("normal"), database} +
+                login.args(),
+            progress);
+    reconnect();
+}
+
 void Copies::restore(const QString& copyName, WorkProgress& progress) {
     RequireTools();
-    const fb::DatabasePath path = fb::DatabasePath::parse(s_.dbPath);
-    if (!IsLocalDatabase(s_.dbPath) || !QFileInfo::exists(path.file))
-        throw Refused(QStringLiteral(
-            "Odzyskiwanie z kopii jest możliwe tylko na komputerze, na którym leży baza"));
     const QString copy = QDir(s_.backupDir).filePath(copyName);
     if (copyName.isEmpty() || !QFileInfo(copy).isFile())
         throw Refused(QStringLiteral("Brak kopii ") + copyName);
-    if (const QString fault = CheckCopy(copy, s_.user, s_.password, progress); !fault.isEmpty())
+    // A backup was restored and validated before it took its name; a database file is
+    // validated again, which costs less than copying it.
+    const QString fault =
+        IsBackupCopy(copy) ? CopyFault(copy) : CheckCopy(copy, s_.user, s_.password, progress);
+    if (!fault.isEmpty())
         throw Refused(fault);
     if (const QStringList others = OtherAttachments(dm_); !others.isEmpty())
         throw Refused(QStringLiteral("Z bazą pracują inne stanowiska:\r\n") +
                       others.join(QStringLiteral("\r\n")));
+    if (method() == Method::Server)
+        restoreByServer(copy, progress);
+    else
+        restoreHere(copy, progress);
+    s_.WriteHist(QStringLiteral("Odzyskanie bazy z kopii ") + copyName);
+}
 
+void Copies::restoreHere(const QString& copy, WorkProgress& progress) {
+    const QString file = fb::DatabasePath::parse(s_.dbPath).file;
+    const ToolLogin login(s_.user, s_.password);
     // The copy goes beside the database under another name, so that a failure leaves the
     // database as it was; it takes the database's owner and rights, so that the server opens it.
-    const QString file = path.file;
     const QString part = file + QStringLiteral(".restore");
     progress.step(QStringLiteral("Odzyskiwanie bazy z kopii"));
     RemovingOnFailure(part, [&] {
-        CopyFileInBlocks(copy, part, progress);
+        if (IsBackupCopy(copy)) {
+            QFile::remove(part);
+            const ToolResult r =
+                RunTool(QStringLiteral("gbak"),
+                        QStringList{QStringLiteral("-create_database"), copy, part} + login.args(),
+                        progress);
+            if (!r.ok())
+                throw Failed(QStringLiteral("Nieudane odtworzenie kopii ") +
+                             QFileInfo(copy).fileName() + QStringLiteral(":\r\n") + r.output);
+        } else {
+            CopyFileInBlocks(copy, part, progress);
+        }
         struct stat st {};
         if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
             const QByteArray p = QFile::encodeName(part);
@@ -380,14 +464,13 @@ void Copies::restore(const QString& copyName, WorkProgress& progress) {
 
     // Nobody may attach while the file is replaced: the database is shut down, which fails
     // when another workstation attached meanwhile.
-    const QStringList login{QStringLiteral("-user"), s_.user, QStringLiteral("-password"),
-                            s_.password};
     dm_.IBBaza.disconnect();
+    progress.step(QStringLiteral("Zamykanie bazy"));
     const ToolResult shut =
         RunTool(QStringLiteral("gfix"),
                 QStringList{QStringLiteral("-shut"), QStringLiteral("full"),
                             QStringLiteral("-attach"), QStringLiteral("0"), s_.dbPath} +
-                    login,
+                    login.args(),
                 progress);
     if (!shut.ok()) {
         QFile::remove(part);
@@ -397,14 +480,89 @@ void Copies::restore(const QString& copyName, WorkProgress& progress) {
     }
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
         QFile::remove(part);
-        RunTool(QStringLiteral("gfix"),
-                QStringList{QStringLiteral("-online"), QStringLiteral("normal"), s_.dbPath} + login,
-                progress);
-        reconnect();
-        throw Failed(QStringLiteral("Nie można zastąpić bazy kopią ") + copyName);
+        backOnline(login, progress);
+        throw Failed(QStringLiteral("Nie można zastąpić bazy kopią ") + QFileInfo(copy).fileName());
     }
     reconnect();
-    s_.WriteHist(QStringLiteral("Odzyskanie bazy z kopii ") + copyName);
+}
+
+void Copies::restoreByServer(const QString& copy, WorkProgress& progress) {
+    const fb::DatabasePath path = fb::DatabasePath::parse(s_.dbPath);
+    const QString database = ServerDatabase(path);
+    const QString name = QFileInfo(copy).fileName();
+    const ToolLogin login(s_.user, s_.password);
+
+    // Only the restore may work on the database from now on: the shutdown fails when another
+    // workstation attached meanwhile.
+    dm_.IBBaza.disconnect();
+    progress.step(QStringLiteral("Zamykanie bazy"));
+    const ToolResult shut =
+        RunTool(QStringLiteral("gfix"),
+                QStringList{QStringLiteral("-shut"), QStringLiteral("single"),
+                            QStringLiteral("-attach"), QStringLiteral("0"), database} +
+                    login.args(),
+                progress);
+    if (!shut.ok()) {
+        reconnect();
+        throw Refused(QStringLiteral("Z bazą pracują inne stanowiska") +
+                      (shut.output.isEmpty() ? QString() : QStringLiteral(":\r\n") + shut.output));
+    }
+
+    // The server cannot restore beside the database and rename, so the database as it is now is
+    // backed up here first; it goes back in place when the restore fails halfway.
+    const QDate today = QDate::currentDate();
+    ForceDir(s_.backupDir);
+    const QString before = Part(
+        QDir(s_.backupDir).filePath(BackupCopyName(today, FreeCopyNumber(s_.backupDir, today))));
+    progress.step(QStringLiteral("Kopia bazy przed odzyskiwaniem"));
+    const auto backup = [&](const QString& to) {
+        return RunTool(QStringLiteral("gbak"),
+                       QStringList{QStringLiteral("-backup_database"), QStringLiteral("-g"),
+                                   QStringLiteral("-se"), ServiceOf(path), path.file,
+                                   QStringLiteral("stdout")} +
+                           login.args(),
+                       progress, to);
+    };
+    if (const ToolResult r = backup(before); !r.ok()) {
+        QFile::remove(before);
+        backOnline(login, progress);
+        throw Failed(QStringLiteral("Nie można zabezpieczyć bazy przed odzyskiwaniem; baza "
+                                    "pozostała bez zmian:\r\n") +
+                     r.output);
+    }
+
+    const QStringList replace =
+        QStringList{QStringLiteral("-replace_database"), QStringLiteral("-se"), ServiceOf(path),
+                    QStringLiteral("stdin"), path.file} +
+        login.args();
+    progress.step(QStringLiteral("Odzyskiwanie bazy z kopii przez serwer"));
+    const ToolResult r =
+        IsBackupCopy(copy)
+            ? RunTool(QStringLiteral("gbak"), replace, progress, {}, copy)
+            : RunToolPipe(QStringLiteral("gbak"),
+                          QStringList{QStringLiteral("-backup_database"), QStringLiteral("-g"),
+                                      copy, QStringLiteral("stdout")} +
+                              login.args(),
+                          QStringLiteral("gbak"), replace, progress);
+    if (r.ok()) {
+        QFile::remove(before);
+        backOnline(login, progress);
+        return;
+    }
+    progress.step(QStringLiteral("Przywracanie bazy sprzed odzyskiwania"));
+    const ToolResult back = RunTool(QStringLiteral("gbak"), replace, progress, {}, before);
+    backOnline(login, progress);
+    if (back.ok()) {
+        QFile::remove(before);
+        throw Failed(QStringLiteral("Nieudane odzyskiwanie bazy z kopii %1; baza pozostała taka, "
+                                    "jaka była:\r\n")
+                         .arg(name) +
+                     r.output);
+    }
+    throw Failed(QStringLiteral("Nieudane odzyskiwanie bazy z kopii %1 ani przywrócenie bazy "
+                                "sprzed odzyskiwania; jej kopia jest w pliku %2:\r\n")
+                     .arg(name, before) +
+                 r.output + QStringLiteral("\r\n") + back.output);
 }
 
 } // namespace kzm::maint

@@ -12,20 +12,22 @@ namespace kzm::maint {
 
 namespace {
 
-// The steps: what the console shows, then the tool's call (%1 database, %2 backup, %3 password).
+// The steps: what the console shows, then the tool's call (%1 database, %2 backup, %3 the file
+// holding the password).
 struct Step {
     const char* echo;
     const char* call;
 };
 const Step steps[] = {
-    {"Weryfikowanie bazy", "gfix %1 -validate -full -user SYSDBA -password %3"},
-    {"Pomijanie uszkodzonych obszarow", "gfix %1 -mend -full -ignore -user SYSDBA -password %3"},
-    {"Ponowana weryfikacja bazy", "gfix %1 -validate -full -user SYSDBA -password %3"},
-    {"Przebudowa bazy ",
-     "gbak %1 %2 -backup_database -verify -ignore -garbage_collect -user SYSDBA -password %3"},
+    {"Weryfikowanie bazy", "gfix %1 -validate -full -user SYSDBA -fetch_password %3"},
+    {"Pomijanie uszkodzonych obszarow",
+     "gfix %1 -mend -full -ignore -user SYSDBA -fetch_password %3"},
+    {"Ponowana weryfikacja bazy", "gfix %1 -validate -full -user SYSDBA -fetch_password %3"},
+    {"Przebudowa bazy ", "gbak %1 %2 -backup_database -verify -ignore -garbage_collect -user "
+                         "SYSDBA -fetch_password %3"},
     {"Tworzenie nowej bazy",
-     "gbak %2 %1 -rep -verify -user SYSDBA -password %3 -fix_fss_metadata WIN1250"},
-    {"Weryfikacja nowej bazy", "gfix %1 -validate -full -user SYSDBA -password %3"},
+     "gbak %2 %1 -rep -verify -user SYSDBA -fetch_password %3 -fix_fss_metadata WIN1250"},
+    {"Weryfikacja nowej bazy", "gfix %1 -validate -full -user SYSDBA -fetch_password %3"},
 };
 
 } // namespace
@@ -42,6 +44,12 @@ QStringList RebuildScriptLines(const QString& database, const QString& backup,
         QStringLiteral("#!/bin/sh"),
         QStringLiteral("# Przebudowa bazy; każde narzędzie rusza tylko po udanym poprzednim."),
         QStringLiteral("ok=1"),
+        // The tools read the password from a file only its owner may read (mktemp makes it so),
+        // so that it never shows in the process list; the file goes at the end.
+        QStringLiteral("haslo=$(mktemp \"${TMPDIR:-/tmp}/kzm-haslo.XXXXXX\") || exit 1"),
+        QStringLiteral("trap 'rm -f \"$haslo\"' EXIT"),
+        QStringLiteral("trap 'rm -f \"$haslo\"; exit 1' HUP INT TERM"),
+        QStringLiteral("printf '%s' ") + ShellQuote(password) + QStringLiteral(" > \"$haslo\""),
         QStringLiteral("krok() {"),
         QStringLiteral("    [ $ok = 1 ] || return 0"),
         QStringLiteral("    \"$@\" && return 0"),
@@ -54,11 +62,12 @@ QStringList RebuildScriptLines(const QString& database, const QString& backup,
         QString call = QString::fromLatin1(step.call);
         call.replace(QStringLiteral("%1"), ShellQuote(database));
         call.replace(QStringLiteral("%2"), ShellQuote(backup));
-        call.replace(QStringLiteral("%3"), ShellQuote(password));
+        call.replace(QStringLiteral("%3"), QStringLiteral("\"$haslo\""));
         lines << QStringLiteral("[ $ok = 1 ] && echo ") +
                      ShellQuote(QString::fromLatin1(step.echo));
         lines << QStringLiteral("krok ") + call;
     }
+    lines << QStringLiteral("rm -f \"$haslo\"");
     lines << QStringLiteral("printf '%s\\n' 'Wcisnij dowolny klawisz ...'");
     lines << QStringLiteral("read klawisz");
     if (!restart.isEmpty())

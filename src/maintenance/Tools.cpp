@@ -1,11 +1,22 @@
 #include "maintenance/Tools.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace kzm::maint {
 
 Problem::Problem(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+
+ToolLogin::ToolLogin(const QString& user, const QString& password)
+    : file_(std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kzm-XXXXXX")))) {
+    // A temporary file is created for its owner only.
+    if (!file_->open() || file_->write(password.toUtf8()) != password.toUtf8().size() ||
+        !file_->flush())
+        throw Failed(QStringLiteral("Nie można przygotować hasła dla narzędzi bazy"));
+    file_->close();
+    args_ = {QStringLiteral("-user"), user, QStringLiteral("-fetch_password"), file_->fileName()};
+}
 
 QStringList MissingTools(const QStringList& tools) {
     QStringList missing;
@@ -27,12 +38,14 @@ void RequireTools(const QStringList& tools) {
 }
 
 ToolResult RunTool(const QString& tool, const QStringList& args, WorkProgress& progress,
-                   const QString& outputFile) {
+                   const QString& outputFile, const QString& inputFile) {
     QProcess p;
     if (outputFile.isEmpty())
         p.setProcessChannelMode(QProcess::MergedChannels);
     else
         p.setStandardOutputFile(outputFile, QIODevice::Truncate);
+    if (!inputFile.isEmpty())
+        p.setStandardInputFile(inputFile);
     const QString program = QStandardPaths::findExecutable(tool);
     ToolResult r;
     if (program.isEmpty()) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <memory>
 #include <stdexcept>
 
 namespace kzm::maint {
@@ -48,14 +50,28 @@ struct ToolResult {
     QString output;
     bool ok() const { return exitCode == 0; }
 };
-// Runs a tool found on PATH to its end, writing its standard output to `outputFile` when one is
-// given; the user interface repaints meanwhile.
+// Runs a tool found on PATH to its end, writing its standard output to `outputFile` and reading
+// its standard input from `inputFile` when they are given; the user interface repaints meanwhile.
 ToolResult RunTool(const QString& tool, const QStringList& args, WorkProgress& progress,
-                   const QString& outputFile = {});
+                   const QString& outputFile = {}, const QString& inputFile = {});
 
 // Runs two tools at once, the first one's standard output going into the second one's standard
 // input; the result of the first that failed (its messages), or of the second.
 ToolResult RunToolPipe(const QString& tool1, const QStringList& args1, const QString& tool2,
                        const QStringList& args2, WorkProgress& progress);
+
+// The login of the database tools: the user on the command line, the password in a file that
+// only its owner may read, which the tools fetch (-fetch_password), so that the password never
+// shows in the process list. The file goes with this object.
+class ToolLogin {
+public:
+    ToolLogin(const QString& user, const QString& password);
+    // -user U -fetch_password FILE
+    const QStringList& args() const { return args_; }
+
+private:
+    std::unique_ptr<QTemporaryFile> file_;
+    QStringList args_;
+};
 
 } // namespace kzm::maint

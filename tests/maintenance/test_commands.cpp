@@ -107,4 +107,45 @@ TEST_F(CommandsTest, RestoreAndRebuildAreRefusedWhileAnotherWorkstationIsAttache
     EXPECT_FALSE(QFile::exists(home.path() + "/run.sh"));
 }
 
+TEST_F(CommandsTest, ADatabaseOnAnotherMachineIsCopiedAndRestoredThroughTheServer) {
+    REQUIRE_SERVER();
+    testdb::ServerDb db;
+    // Named by the machine's name, the server's database counts as one on another machine.
+    const QString remote = "localhost:" + db.file();
+    mainttest::Exec(db.path(), {"create table t (id integer)"});
+    mainttest::Exec(db.path(), {"insert into t values (1)"});
+    const auto rows = [&] { return mainttest::Value(db.path(), "select count(*) from t"); };
+
+    Result r = admin({"kopia", remote});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, home.path() + "/Kopie/" + kzm::maint::BackupCopyName(QDate::currentDate(), 1));
+    const QString copy = QFileInfo(r.out).fileName();
+    mainttest::Exec(db.path(), {"insert into t values (2)"});
+    {
+        fb::Database other;
+        mainttest::Connect(other, db.path());
+        r = admin({"odtworz", remote, copy, "--tak"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains("Z bazą pracują inne stanowiska")) << r.err.toStdString();
+    }
+    EXPECT_EQ(rows(), "2");
+    r = admin({"odtworz", remote, copy, "--tak"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(rows(), "1");
+
+    // A copy torn after it was listed fails and leaves the database as it was.
+    mainttest::Exec(db.path(), {"insert into t values (3)"});
+    QFile whole(home.path() + "/Kopie/" + copy);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString torn = kzm::maint::BackupCopyName(QDate::currentDate(), 7);
+    QFile part(home.path() + "/Kopie/" + torn);
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(whole.read(whole.size() / 2));
+    part.close();
+    r = admin({"odtworz", remote, torn, "--tak"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("baza pozostała taka, jaka była")) << r.err.toStdString();
+    EXPECT_EQ(rows(), "2");
+}
+
 } // namespace

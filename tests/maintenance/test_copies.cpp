@@ -263,6 +263,25 @@ protected:
     kzm::Tdm dm{s};
 };
 
+// A copy as a database file to read: the copy itself, or a backup restored beside it.
+class Readable {
+public:
+    explicit Readable(const QString& copy) : file_(copy) {
+        if (!IsBackupCopy(copy))
+            return;
+        file_ = dir_.filePath("odtworzona.fdb");
+        const ToolLogin login(testdb::user, testdb::password);
+        EXPECT_TRUE(RunTool("gbak", QStringList{"-create_database", copy, file_} + login.args(),
+                            kzm::NoProgress())
+                        .ok());
+    }
+    const QString& file() const { return file_; }
+
+private:
+    QTemporaryDir dir_;
+    QString file_;
+};
+
 TEST_F(ServerCopiesTest, BothWaysGiveASoundCopyWhileAnotherWorkstationWrites) {
     for (bool server : {false, true}) {
         Exec(s.dbPath, {"delete from odczyty where id >= 1000000"});
@@ -271,15 +290,44 @@ TEST_F(ServerCopiesTest, BothWaysGiveASoundCopyWhileAnotherWorkstationWrites) {
         Copies copies(s, dm);
         copies.forceServer = server;
         EXPECT_EQ(copies.method(), server ? Copies::Method::Server : Copies::Method::File);
-        const QString copy = copies.makeCopy(kzm::NoProgress(), day);
+        mainttest::Steps steps;
+        const QString copy = copies.makeCopy(steps, day);
         writer.finish();
-        EXPECT_EQ(QFileInfo(copy).fileName(), CopyName(day, server ? 2 : 1));
+        // The server's backup is the copy of a database on another machine; it was restored and
+        // validated before it took its name.
+        EXPECT_EQ(QFileInfo(copy).fileName(), server ? BackupCopyName(day, 2) : CopyName(day, 1));
+        EXPECT_EQ(IsBackupCopy(copy), server);
+        if (server) {
+            EXPECT_EQ(steps.names,
+                      QStringList({"Kopiowanie bazy przez serwer",
+                                   "Odtwarzanie kopii do sprawdzenia", "Sprawdzanie kopii"}));
+        }
         EXPECT_TRUE(CheckCopy(copy, s.user, s.password, kzm::NoProgress()).isEmpty());
-        EXPECT_EQ(Value(copy, "select tekst from odczyty where id=1"), "Żółć");
-        ExpectReadingsUpTo(copy, committedBefore, writer.committed());
+        const Readable read(copy);
+        EXPECT_EQ(Value(read.file(), "select tekst from odczyty where id=1"), "Żółć");
+        ExpectReadingsUpTo(read.file(), committedBefore, writer.committed());
     }
     EXPECT_EQ(QDir(s.backupDir).entryList(QDir::Files),
-              QStringList({CopyName(day, 1), CopyName(day, 2)}));
+              QStringList({CopyName(day, 1), BackupCopyName(day, 2)}))
+        << "nothing of the checks left";
+    EXPECT_EQ(CopyList(s.backupDir), QStringList({BackupCopyName(day, 2), CopyName(day, 1)}));
+    EXPECT_EQ(FreeCopyNumber(s.backupDir, day), 3);
+}
+
+TEST_F(ServerCopiesTest, ABackupThatDoesNotRestoreNeverJoinsTheList) {
+    mainttest::FakeTools tools;
+    // The server's backup ends early without saying so.
+    tools.add("gbak", "case \"$1\" in -backup_database) printf '\\000\\002\\004' ;; "
+                      "*) echo 'gbak: ERROR: expected data attribute' ; exit 1 ;; esac");
+    Copies copies(s, dm);
+    copies.forceServer = true;
+    try {
+        copies.makeCopy(kzm::NoProgress(), day);
+        FAIL() << "a torn backup was named";
+    } catch (const Failed& e) {
+        EXPECT_TRUE(e.text().contains("nie daje się odtworzyć")) << e.text().toStdString();
+    }
+    EXPECT_EQ(QDir(s.backupDir).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(ServerCopiesTest, RestoreThroughTheServerLeavesADatabaseTheServerOpens) {
@@ -297,6 +345,72 @@ TEST_F(ServerCopiesTest, RestoreThroughTheServerLeavesADatabaseTheServerOpens) {
     // Another workstation works on it through the server again.
     Exec(s.dbPath, {"insert into odczyty values (2, 'po odtworzeniu')"});
     EXPECT_EQ(Value(s.dbPath, "select count(*) from odczyty"), "2");
+}
+
+// A database on another machine restored by the server's services from this machine's copies,
+// whichever way they were taken; and the server's backup restored on the machine of the
+// database.
+TEST_F(ServerCopiesTest, EveryCopyRestoresOnEitherMachine) {
+    Copies here(s, dm);
+    Copies remote(s, dm);
+    remote.forceServer = true;
+    const QString file = here.makeCopy(kzm::NoProgress(), day);
+    Exec(s.dbPath, {"insert into odczyty values (2, 'po pierwszej kopii')"});
+    const QString backup = remote.makeCopy(kzm::NoProgress(), day);
+    Exec(s.dbPath, {"delete from odczyty"});
+
+    struct Case {
+        Copies& copies;
+        QString copy;
+        int rows;
+    };
+    for (const Case& c : {Case{remote, backup, 2}, Case{remote, file, 1}, Case{here, backup, 2}}) {
+        SCOPED_TRACE(QFileInfo(c.copy).fileName().toStdString());
+        mainttest::Steps steps;
+        c.copies.restore(QFileInfo(c.copy).fileName(), steps);
+        ASSERT_EQ(s.connectionStatus, kzm::Status::connected);
+        EXPECT_EQ(dm.ReadInteger("n", "select count(*) as n from odczyty", -1), c.rows);
+        EXPECT_EQ(dm.MQReadString("tekst", "select tekst from odczyty where id=1"), "Żółć");
+        if (&c.copies == &remote) {
+            EXPECT_EQ(steps.names.mid(steps.names.size() - 3),
+                      QStringList({"Zamykanie bazy", "Kopia bazy przed odzyskiwaniem",
+                                   "Odzyskiwanie bazy z kopii przez serwer"}));
+        }
+        Exec(s.dbPath, {"delete from odczyty"});
+    }
+    EXPECT_EQ(QDir(s.backupDir).entryList(QDir::Files),
+              QStringList({CopyName(day, 1), BackupCopyName(day, 2)}))
+        << "the backup taken before each restore went with its success";
+    EXPECT_FALSE(QFile::exists(db->file() + ".restore"));
+}
+
+TEST_F(ServerCopiesTest, ARestoreThatFailsHalfwayLeavesTheDatabaseAsItWas) {
+    Copies remote(s, dm);
+    remote.forceServer = true;
+    const QString backup = remote.makeCopy(kzm::NoProgress(), day);
+    Exec(s.dbPath, {"insert into odczyty values (2, 'po kopii')"});
+    // The copy torn after it was listed: the restore starts, replaces the database and breaks
+    // off.
+    QFile whole(backup);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString torn = BackupCopyName(day, 5);
+    Touch(QDir(s.backupDir).filePath(torn), whole.read(whole.size() / 2));
+    ASSERT_TRUE(CopyList(s.backupDir).contains(torn));
+
+    mainttest::Steps steps;
+    try {
+        remote.restore(torn, steps);
+        FAIL() << "a torn backup was restored";
+    } catch (const Failed& e) {
+        EXPECT_TRUE(e.text().contains("baza pozostała taka, jaka była")) << e.text().toStdString();
+    }
+    EXPECT_EQ(steps.names.last(), "Przywracanie bazy sprzed odzyskiwania");
+    ASSERT_EQ(s.connectionStatus, kzm::Status::connected);
+    EXPECT_EQ(dm.ReadInteger("n", "select count(*) as n from odczyty", -1), 2);
+    EXPECT_EQ(Value(s.dbPath, "select tekst from odczyty where id=2"), "po kopii")
+        << "other workstations open it again";
+    EXPECT_EQ(QDir(s.backupDir).entryList(QDir::Files),
+              QStringList({BackupCopyName(day, 1), torn}));
 }
 
 } // namespace

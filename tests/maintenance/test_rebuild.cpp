@@ -29,18 +29,21 @@ TEST(RebuildScript, RunsTheToolsInTheirOrderEachOnlyAfterTheOneBeforeSucceeded) 
     }
     const QString db = "'/srv/kzm/Baza/BazaOxle.GDB'";
     const QString fbk = "'/srv/kzm/Kopie/BazaOxle__01.fbk'";
-    const QString pw = "'pantry'\\''key'";
+    // The tools fetch the password from a private file; only the script's own printf holds it.
+    const QString pw = "\"$haslo\"";
+    EXPECT_TRUE(lines.contains("printf '%s' 'pantry'\\''key' > \"$haslo\""));
+    EXPECT_EQ(lines.filter("pantry").size(), 1) << "the password stays off every call";
     EXPECT_EQ(calls, QStringList({
-                         "gfix " + db + " -validate -full -user SYSDBA -password " + pw,
-                         "gfix " + db + " -mend -full -ignore -user SYSDBA -password " + pw,
-                         "gfix " + db + " -validate -full -user SYSDBA -password " + pw,
+                         "gfix " + db + " -validate -full -user SYSDBA -fetch_password " + pw,
+                         "gfix " + db + " -mend -full -ignore -user SYSDBA -fetch_password " + pw,
+                         "gfix " + db + " -validate -full -user SYSDBA -fetch_password " + pw,
                          "gbak " + db + " " + fbk +
                              " -backup_database -verify -ignore -garbage_collect -user SYSDBA "
-                             "-password " +
+                             "-fetch_password " +
                              pw,
-                         "gbak " + fbk + " " + db + " -rep -verify -user SYSDBA -password " + pw +
-                             " -fix_fss_metadata WIN1250",
-                         "gfix " + db + " -validate -full -user SYSDBA -password " + pw,
+                         "gbak " + fbk + " " + db + " -rep -verify -user SYSDBA -fetch_password " +
+                             pw + " -fix_fss_metadata WIN1250",
+                         "gfix " + db + " -validate -full -user SYSDBA -fetch_password " + pw,
                      }));
     EXPECT_EQ(echoes, QStringList({"'Weryfikowanie bazy'", "'Pomijanie uszkodzonych obszarow'",
                                    "'Ponowana weryfikacja bazy'", "'Przebudowa bazy '",
@@ -61,6 +64,9 @@ protected:
     int run() {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp.path());
+        p.setProcessEnvironment(env);
         p.start("/bin/sh", {script});
         p.write("\n");
         p.closeWriteChannel();
@@ -70,6 +76,7 @@ protected:
     }
     QString script;
     QString output;
+    QTemporaryDir tmp; // where the script keeps the password while the tools run
 };
 
 TEST_F(RebuildRunTest, LeavesASoundDatabaseAndKeepsTheBackup) {
@@ -82,6 +89,7 @@ TEST_F(RebuildRunTest, LeavesASoundDatabaseAndKeepsTheBackup) {
     ASSERT_EQ(run(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("Weryfikacja nowej bazy"));
     EXPECT_TRUE(output.contains("Wcisnij dowolny klawisz"));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList()) << "the password file went";
     EXPECT_TRUE(QFileInfo(backup).size() > 0);
     EXPECT_TRUE(CheckCopy(s.dbPath, s.user, s.password, kzm::NoProgress()).isEmpty());
     EXPECT_EQ(mainttest::Value(s.dbPath, "select tekst from t"), "Łódź");
@@ -100,6 +108,7 @@ TEST_F(RebuildRunTest, StopsAtTheFirstToolThatFailsAndLeavesTheDatabaseAlone) {
     EXPECT_TRUE(output.contains("Błąd: gbak zakończył się niepowodzeniem")) << output.toStdString();
     EXPECT_FALSE(output.contains("Tworzenie nowej bazy"));
     EXPECT_TRUE(output.contains("Wcisnij dowolny klawisz")) << "it still waits for a key";
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList());
     const QStringList calls = tools.calls();
     ASSERT_EQ(calls.size(), 4) << calls.join('\n').toStdString();
     EXPECT_TRUE(calls[3].startsWith("gbak " + s.dbPath)) << "only the backup ran";
