@@ -114,18 +114,24 @@ ListResult AnalizaList::openMonth(int month, int year) {
     closeParts();
     ListController::close();
     date_ = date;
+    return prepareMonth(false);
+}
+
+ListResult AnalizaList::prepareMonth(bool again) {
     Session& s = dm().session();
     try {
         BusyCursor busy(s);
         fb::Transaction& tr = writeTransaction();
         // Whoever opens the month second waits for the first and then finds its lines.
         RunLocked(tr, QStringLiteral("ANALIZA"), [&] {
-            fb::Query any(tr);
-            any.setSql(QStringLiteral("select first 1 ID from KZM_ANALIZA where DATA=:d"));
-            any.setParam(QStringLiteral("d"), date_);
-            any.open();
-            const bool opened = !any.isEmpty();
-            any.close();
+            bool opened = false;
+            if (!again) {
+                fb::Query any(tr);
+                any.setSql(QStringLiteral("select first 1 ID from KZM_ANALIZA where DATA=:d"));
+                any.setParam(QStringLiteral("d"), date_);
+                any.open();
+                opened = !any.isEmpty();
+            }
             if (!opened)
                 runOpen(tr);
         });
@@ -148,19 +154,7 @@ QString AnalizaList::refreshQuestion() const {
 ListResult AnalizaList::refreshMonth() {
     closeParts();
     ListController::close();
-    Session& s = dm().session();
-    try {
-        BusyCursor busy(s);
-        fb::Transaction& tr = writeTransaction();
-        RunLocked(tr, QStringLiteral("ANALIZA"), [&] { runOpen(tr); });
-    } catch (const fb::Error& e) {
-        s.WriteHist(QStringLiteral("PKZM_OPEN_ANALIZA ") + e.text());
-        openList(date_);
-        return ListResult(ListResult::Kind::Failed,
-                          QStringLiteral("Błąd w procedurze PKZM_OPEN_ANALIZA"), title);
-    }
-    openList(date_);
-    return ListResult(ListResult::Kind::Done);
+    return prepareMonth(true);
 }
 
 AnalizaLine AnalizaList::lineAt(int row) const {

@@ -95,6 +95,9 @@ public:
 
 private:
     void runOpen(fb::Transaction& tr);
+    // The month's lines made by the procedure under the month's lock (again, or only when the
+    // month has none yet), then the list opened on them.
+    ListResult prepareMonth(bool again);
 
     QDate date_;
     KeyMarks marks_;
