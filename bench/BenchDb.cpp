@@ -26,13 +26,15 @@ bool Connect(kzm::Session& s, kzm::Tdm& dm, const QTemporaryDir& dir, const QStr
     return s.connectionStatus == kzm::Status::connected;
 }
 
-QString GivenDatabase() {
+GivenConnection::GivenConnection() : dm(s) {}
+
+int GivenConnection::open() {
     const QString path = qEnvironmentVariable("KZM_BENCH_DB");
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         std::fprintf(stderr, "KZM_BENCH_DB: baza z kzm-seed (bench/run.sh ją zakłada)\n");
-        return {};
+        return 2;
     }
-    return path;
+    return Connect(s, dm, dir_, path, QDate::currentDate()) ? 0 : 1;
 }
 
 QString CopyTemplate(const QTemporaryDir& dir, const QString& name) {

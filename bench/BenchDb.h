@@ -4,6 +4,8 @@
 // in mid-2024, a third change unit on 16 March 2025) and two years of monthly prices, and
 // the plan of March 2025.
 
+#include "core/Session.h"
+#include "db/Tdm.h"
 #include "fb/Database.h"
 
 #include <QDate>
@@ -11,11 +13,6 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <vector>
-
-namespace kzm {
-class Session;
-class Tdm;
-} // namespace kzm
 
 namespace bench {
 
@@ -28,9 +25,21 @@ inline const QDate last(2025, 3, 31);
 bool Connect(kzm::Session& s, kzm::Tdm& dm, const QTemporaryDir& dir, const QString& path,
              const QDate& workingDate);
 
-// The database KZM_BENCH_DB names (bench/run.sh's kzm-seed database); empty, with the reason on
-// standard error, when it names no file.
-QString GivenDatabase();
+// The database KZM_BENCH_DB names (bench/run.sh's kzm-seed database), connected as Connect does
+// with today as the working date, in a program folder of its own.
+class GivenConnection {
+public:
+    GivenConnection();
+    // 0 when connected; otherwise the benchmark's exit status, the reason on standard error:
+    // 2 when KZM_BENCH_DB names no file, 1 when the connection failed.
+    int open();
+
+    kzm::Session s;
+    kzm::Tdm dm;
+
+private:
+    QTemporaryDir dir_;
+};
 
 // A copy of the catalogue database in `dir`; empty if it cannot be made.
 QString CopyTemplate(const QTemporaryDir& dir, const QString& name);

@@ -42,14 +42,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QString path = bench::GivenDatabase();
-    if (path.isEmpty())
-        return 2;
-    QTemporaryDir dir;
-    kzm::Session s;
-    kzm::Tdm dm(s);
-    if (!bench::Connect(s, dm, dir, path, QDate::currentDate()))
-        return 1;
+    bench::GivenConnection given;
+    if (const int status = given.open())
+        return status;
+    kzm::Tdm& dm = given.dm;
+    QTemporaryDir out;
     // The last whole month of the seeded plan.
     const QDate lastDay = dm.ReadDate("D", "select max(DATA) as D from KZM_DANE");
     QDate month(lastDay.year(), lastDay.month(), 1);
@@ -99,7 +96,7 @@ int main(int argc, char** argv) {
               "ms");
         if (report == Rp02Wyplaty) {
             t.start();
-            const bool written = kzm::report::WritePdf(pages, dir.path() + "/rp02.pdf");
+            const bool written = kzm::report::WritePdf(pages, out.filePath("rp02.pdf"));
             print("rp02_pdf_all_units", written ? ms(t) + took : -1, "ms");
             std::printf("rp02_pdf_pages %d pages\n", pages.pageCount());
         }

@@ -38,14 +38,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QString path = bench::GivenDatabase();
-    if (path.isEmpty())
-        return 2;
-    QTemporaryDir dir;
-    kzm::Session s;
-    kzm::Tdm dm(s);
-    if (!bench::Connect(s, dm, dir, path, QDate::currentDate()))
-        return 1;
+    bench::GivenConnection given;
+    if (const int status = given.open())
+        return status;
+    kzm::Tdm& dm = given.dm;
+    QTemporaryDir out;
     const QDate first = dm.ReadDate("D", "select min(OD_KIEDY) as D from KZM_PRZYDZIAL");
     const QDate last = dm.ReadDate("D", "select max(DATA) as D from KZM_DANE");
     kzm::printouts::ExportChoice choice;
@@ -53,7 +50,7 @@ int main(int argc, char** argv) {
                                                    : QDate::currentDate();
     choice.order = " order by NazwaJedn,nazwisko";
 
-    const QString file = dir.filePath("Stan.xls");
+    const QString file = out.filePath("Stan.xls");
     CountingGauge gauge;
     QElapsedTimer t;
     t.start();

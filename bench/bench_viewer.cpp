@@ -13,14 +13,10 @@
 #include <cstdio>
 
 int main() {
-    const QString path = bench::GivenDatabase();
-    if (path.isEmpty())
-        return 2;
-    QTemporaryDir dir;
-    kzm::Session s;
-    kzm::Tdm dm(s);
-    if (!bench::Connect(s, dm, dir, path, QDate::currentDate()))
-        return 1;
+    bench::GivenConnection given;
+    if (const int status = given.open())
+        return status;
+    kzm::Tdm& dm = given.dm;
     const QDate last = dm.ReadDate("D", "select max(DATA) as D from KZM_RWP");
     if (!last.isValid()) {
         std::fprintf(stderr, "Brak odczytów w bazie\n");
