@@ -6,6 +6,7 @@
 #include "db/Tdm.h"
 #include "fb/Error.h"
 #include "schema/Catalogue.h"
+#include "support/AdminTool.h"
 #include "support/ExpectedSchema.h"
 #include "support/QtPrint.h"
 #include "support/TestDb.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -380,13 +380,7 @@ TEST_F(SchemaTest, EveryTriggerScriptAltersToTheSameBody) {
 
 // The admin tool, as an administrator runs it.
 int admin(const QStringList& args, QString* output = nullptr) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(KZM_ADMIN, args);
-    p.waitForFinished(300000);
-    if (output)
-        *output = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return testdb::RunAdmin(KZM_ADMIN, args, output, 300000);
 }
 
 TEST(AdminToolTest, CatalogueAndScripts) {

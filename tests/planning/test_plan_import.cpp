@@ -9,10 +9,10 @@
 #include "core/Win1250.h"
 #include "planning/PlanImport.h"
 #include "planning/WorkLock.h"
+#include "support/AdminTool.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace kzm;
@@ -382,16 +382,11 @@ class ImportCommandTest : public PlanImportTest {
 protected:
     int Admin(const QStringList& args, QString* output = nullptr) {
         dm.IBBaza.disconnect(); // one embedded process at a time on a file
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(KZM_ADMIN,
-                QStringList{"import", s.dbPath} + args + QStringList{"--home", home.path()});
-        p.waitForFinished(120000);
-        const QString out = QString::fromUtf8(p.readAll());
-        if (output)
-            *output = out;
+        const int status = testdb::RunAdmin(
+            KZM_ADMIN, QStringList{"import", s.dbPath} + args + QStringList{"--home", home.path()},
+            output);
         dm.BazaConnect();
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return status;
     }
 };
 

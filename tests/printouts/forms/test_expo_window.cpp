@@ -7,6 +7,7 @@
 #include "lists/forms/TfmOsoby.h"
 #include "printouts/forms/TfmExpo.h"
 #include "procedures/PlanFixture.h"
+#include "support/AdminTool.h"
 #include "support/MainWindowDb.h"
 #include "support/QtPrint.h"
 #include "support/WhenModal.h"
@@ -21,7 +22,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -200,14 +200,9 @@ TEST_F(ExpoWindowTest, TheCommandWritesTheSameWorkbook) {
     dm.IBBaza.disconnect();
 
     const auto admin = [&](const QStringList& args, QString* out = nullptr) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(KZM_ADMIN,
-                QStringList{"eksport", s.dbPath} + args + QStringList{"--home", home.path()});
-        p.waitForFinished(120000);
-        if (out)
-            *out = QString::fromUtf8(p.readAll());
-        return p.exitCode();
+        return testdb::RunAdmin(
+            KZM_ADMIN, QStringList{"eksport", s.dbPath} + args + QStringList{"--home", home.path()},
+            out);
     };
     QString out;
     const QString fromCommand = dir.filePath("polecenie.xls");

@@ -5,6 +5,7 @@
 #include "app/TfmMain.h"
 #include "printouts/PrintoutsFixture.h"
 #include "printouts/forms/TfmRap.h"
+#include "support/AdminTool.h"
 #include "support/MainWindowDb.h"
 #include "support/QtPrint.h"
 #include "support/WhenModal.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -138,14 +138,9 @@ TEST_F(RapWindowTest, TheFileBoxWritesTheRowsAndTheCommandWritesTheSame) {
     dm.IBBaza.disconnect();
     QTemporaryDir dir;
     const auto admin = [&](const QStringList& args, QString* out = nullptr) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(KZM_ADMIN,
-                QStringList{"raport", s.dbPath} + args + QStringList{"--home", home.path()});
-        p.waitForFinished(120000);
-        if (out)
-            *out = QString::fromUtf8(p.readAll());
-        return p.exitCode();
+        return testdb::RunAdmin(
+            KZM_ADMIN, QStringList{"raport", s.dbPath} + args + QStringList{"--home", home.path()},
+            out);
     };
     QString out;
     const QString csv = dir.path() + "/rp05.csv";
