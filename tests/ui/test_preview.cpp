@@ -3,7 +3,9 @@
 #include "report/Export.h"
 #include "report/ListLayout.h"
 #include "report/Printing.h"
+#include "support/AdminTool.h"
 #include "support/CatalogueDb.h"
+#include "support/PdfText.h"
 #include "support/QtPrint.h"
 #include "support/TestHost.h"
 #include "support/WhenModal.h"
@@ -18,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -29,14 +30,6 @@ using kzm::TfmPodglad;
 namespace {
 
 // The text of a PDF file as pdftotext reads it, the layout kept.
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                        QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Two units (their keys given by the trigger) and seven persons with Polish names; the persons'
 // list by unit over a query.
 class PrintedListTest : public testdb::CatalogueDbTest {
@@ -80,7 +73,7 @@ TEST_F(PrintedListTest, QueryListToPdfReadBackWithPolishLetters) {
 
     const QString file = home.path() + QStringLiteral("/wykaz.pdf");
     ASSERT_TRUE(WritePdf(model, file));
-    const QString text = pdfText(file);
+    const QString text = PdfText(file);
     for (const char* expected :
          {"Strona nr 1", "Wykaz osób według jednostek", "Kompania Łączności", "Batalion Źródło",
           "Żółkiewski Łukasz", "Gęślarz Ździsław", "Ćwik Óla", "Śliwa Ńina", "Nowak Źenon",
@@ -155,7 +148,7 @@ TEST_F(PrintedListTest, PdfEntryWritesTheFileInTmpAndSaysWhere) {
     const QString file = PokazRaport(ctx, persons());
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(file.startsWith(s.tmpDir)) << file.toStdString();
-    EXPECT_TRUE(pdfText(file).contains(QStringLiteral("Żółkiewski Łukasz")));
+    EXPECT_TRUE(PdfText(file).contains(QStringLiteral("Żółkiewski Łukasz")));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Wydruk zapisano w pliku ") + file);
 }
@@ -205,7 +198,7 @@ TEST_F(PrintedListTest, TheOutputBarPrintsTheWindowsReportAndExportsItsRows) {
     }
     ASSERT_EQ(shown.size(), 1);
     const QString pdf = shown[0].mid(QStringLiteral("Wydruk zapisano w pliku ").size());
-    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Gęślarz Ździsław")));
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Gęślarz Ździsław")));
 
     q.open();
     toCsv->click();
@@ -233,12 +226,14 @@ TEST_F(PrintedListTest, TheOutputBarPrintsTheWindowsReportAndExportsItsRows) {
 TEST_F(PrintedListTest, AdminToolPrintsTheListOfPersons) {
     dm.IBBaza.disconnect(); // the embedded database is opened by one process at a time
     const QString file = home.path() + QStringLiteral("/demo.pdf");
-    QProcess p;
-    p.start(QStringLiteral(KZM_ADMIN),
-            {QStringLiteral("raport-demo"), s.dbPath, file, QStringLiteral("--home"), home.path()});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString text = pdfText(file);
+    QString out;
+    EXPECT_EQ(testdb::RunAdmin(QStringLiteral(KZM_ADMIN),
+                               {QStringLiteral("raport-demo"), s.dbPath, file,
+                                QStringLiteral("--home"), home.path()},
+                               &out),
+              0)
+        << out.toStdString();
+    const QString text = PdfText(file);
     EXPECT_TRUE(text.contains(QStringLiteral("Wykaz osób")));
     EXPECT_TRUE(text.contains(QStringLiteral("Batalion Źródło")));
     EXPECT_TRUE(text.contains(QStringLiteral("Gęślarz Ździsław")));
