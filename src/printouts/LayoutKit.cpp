@@ -119,6 +119,23 @@ void FieldsOf(Band& band, const std::vector<Column>& columns, double points) {
     }
 }
 
+void ColumnCaptions(report::Report& r, Tenths width, const std::vector<Column>& columns) {
+    Band& band = r.columnHeader();
+    band.height = Line + 15;
+    CaptionsOf(band, columns);
+    band.addLine(QRect(0, Line + 5, width, 0));
+}
+
+void CountLine(report::Report& r, Tenths width, std::function<QString(std::int64_t)> text) {
+    report::Aggregate& count = r.count();
+    Band& sum = r.summary();
+    sum.height = Line + 15;
+    sum.addLine(QRect(0, 3, width, 0));
+    sum.addExpression(QStringLiteral("razem"), QRect(0, 8, 600, Line),
+                      [&count, text = std::move(text)] { return text(count.count()); })
+        .font = Font(8, true);
+}
+
 QString Fitted(report::Label& label, const QString& text, double points, double smallest) {
     const bool bold = label.font.bold();
     if (label.font.pointSizeF() != points)

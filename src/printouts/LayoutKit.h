@@ -55,6 +55,13 @@ std::vector<QRect> ColumnBoxes(const std::vector<Column>& columns, Tenths x, Ten
 void CaptionsOf(Band& band, const std::vector<Column>& columns, Tenths top = 0);
 void FieldsOf(Band& band, const std::vector<Column>& columns, double points = 8);
 
+// The column header of a list: the captions over a rule across the width.
+void ColumnCaptions(report::Report& r, Tenths width, const std::vector<Column>& columns);
+
+// The summary of a list that counts its lines: a rule across the width, then in bold what
+// `text` makes of the number of lines printed.
+void CountLine(report::Report& r, Tenths width, std::function<QString(std::int64_t)> text);
+
 // A label's text fitted to its box: a smaller font down to `smallest` points, then cut.
 QString Fitted(report::Label& label, const QString& text, double points, double smallest);
 

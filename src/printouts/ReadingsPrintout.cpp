@@ -36,10 +36,7 @@ report::PageModel ReadingsPrintout(report::DataSource& rows, const QString& desi
         {.caption = QStringLiteral("Data"), .field = QStringLiteral("DATA"), .width = 190},
         {.caption = QStringLiteral("Czas"), .field = QStringLiteral("CZAS"), .width = 130},
         {.caption = QStringLiteral("Uwagi"), .field = QStringLiteral("WSKW"), .width = 180}};
-    Band& captions = r.columnHeader();
-    captions.height = Line + 15;
-    CaptionsOf(captions, columns);
-    captions.addLine(QRect(0, Line + 5, width, 0));
+    ColumnCaptions(r, width, columns);
     Band& detail = r.detail();
     detail.height = Line;
     FieldsOf(detail, columns);
@@ -49,13 +46,7 @@ report::PageModel ReadingsPrintout(report::DataSource& rows, const QString& desi
     detail.label(QStringLiteral("CZAS"))->format = [](const fb::Value& v) {
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
     };
-    report::Aggregate& count = r.count();
-    Band& sum = r.summary();
-    sum.height = Line + 15;
-    sum.addLine(QRect(0, 3, width, 0));
-    sum.addExpression(QStringLiteral("razem"), QRect(0, 8, 600, Line),
-                      [&count] { return QStringLiteral("Razem: %1").arg(count.count()); })
-        .font = Font(8, true);
+    CountLine(r, width, [](std::int64_t n) { return QStringLiteral("Razem: %1").arg(n); });
     return r.run(rows);
 }
 

@@ -147,21 +147,13 @@ report::PageModel StateListPrintout(report::DataSource& rows, const ExportColumn
             if (c == ExpNrOper)
                 shown.push_back({.width = 60});
         }
-    Band& captions = r.columnHeader();
-    captions.height = Line + 15;
-    CaptionsOf(captions, shown);
-    captions.addLine(QRect(0, Line + 5, width, 0));
+    ColumnCaptions(r, width, shown);
     Band& detail = r.detail();
     detail.height = Line;
     FieldsOf(detail, shown);
 
-    report::Aggregate& count = r.count();
-    Band& sum = r.summary();
-    sum.height = Line + 15;
-    sum.addLine(QRect(0, 3, width, 0));
-    sum.addExpression(QStringLiteral("poz"), QRect(0, 8, 600, Line),
-                      [&count] { return QString::number(count.count()) + QStringLiteral(" poz."); })
-        .font = Font(8, true);
+    CountLine(r, width,
+              [](std::int64_t n) { return QString::number(n) + QStringLiteral(" poz."); });
     return r.run(rows);
 }
 

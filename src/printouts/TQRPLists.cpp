@@ -12,13 +12,6 @@ namespace {
 constexpr Tenths width = 1900;
 constexpr int right = Qt::AlignRight | Qt::AlignVCenter;
 
-void Captions(report::Report& r, const std::vector<Column>& columns) {
-    Band& band = r.columnHeader();
-    band.height = Line + 15;
-    CaptionsOf(band, columns);
-    band.addLine(QRect(0, Line + 5, width, 0));
-}
-
 // A line of sums under the summed columns, with its caption at the left.
 void Sums(report::Report& r, Band& band, const QString& caption, const std::vector<Column>& columns,
           const std::vector<QString>& summed, report::Band* resetAfter,
@@ -66,7 +59,7 @@ TQRP07::TQRP07(const PreparedReport& data) : Layout(data) {
          .width = 300,
          .mask = QStringLiteral("0"),
          .alignment = right}};
-    Captions(r, columns);
+    ColumnCaptions(r, width, columns);
     r.detail().height = Line;
     FieldsOf(r.detail(), columns);
     r.detail().label(QStringLiteral("DATA"))->format = [](const fb::Value& v) {
@@ -112,7 +105,7 @@ TQRp08::TQRp08(const PreparedReport& data) : Layout(data) {
          .width = 340,
          .mask = money,
          .alignment = right}};
-    Captions(r, columns);
+    ColumnCaptions(r, width, columns);
 
     report::Group& event = r.addGroup(QStringLiteral("zdarzenie"), QStringLiteral("IDZDARZ"));
     event.header.height = 0;
@@ -175,7 +168,7 @@ TQRP09::TQRP09(const PreparedReport& data) : Layout(data) {
         columns.push_back({.caption = QStringLiteral("Nazwisko"),
                            .field = QStringLiteral("NAZWISKO"),
                            .width = 900});
-    Captions(r, columns);
+    ColumnCaptions(r, width, columns);
     Band& detail = r.detail();
     detail.height = Line + 5;
     FieldsOf(detail, columns);
@@ -211,7 +204,7 @@ TQRP10::TQRP10(const PreparedReport& data) : Layout(data) {
         {.caption = QStringLiteral("Od kiedy"), .field = QStringLiteral("OD_KIEDY"), .width = 250},
         {.caption = QStringLiteral("Jednostka"), .field = QStringLiteral("NAZWA"), .width = 450},
         {.caption = QStringLiteral("Stawka "), .field = QStringLiteral("STAWKA"), .width = 200}};
-    Captions(r, columns);
+    ColumnCaptions(r, width, columns);
     report::Group& person = r.addGroup(QStringLiteral("osoba"), QStringLiteral("NR_OPER"));
     person.header.height = 0;
     Band& detail = r.detail();
