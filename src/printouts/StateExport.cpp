@@ -8,6 +8,7 @@
 #include "report/Report.h"
 #include "xls/Workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -112,12 +113,23 @@ int RunStateExport(Tdm& dm, const ExportChoice& choice,
 }
 
 int ExportStateWorkbook(Tdm& dm, const ExportChoice& choice, const QString& file,
-                        const QString& title, ProgressGauge* gauge) {
+                        const QString& title, ProgressGauge* gauge, bool* removedOld) {
     const int rows = RunStateExport(
         dm, choice, [&](fb::Query& q) { dm.ExportXls(q, file, gauge, false, title); });
-    if (rows == 0 && QFileInfo(file).isFile() && !QFile::remove(file))
+    const bool old = rows == 0 && QFileInfo(file).isFile();
+    if (old && !QFile::remove(file))
         throw xls::Error(QStringLiteral("Nie można usunąć poprzedniego pliku ") + file);
+    if (removedOld)
+        *removedOld = old;
     return rows;
+}
+
+QString StateWorkbookMessage(int rows, const QString& file, bool removedOld) {
+    const QString name = QDir::toNativeSeparators(file);
+    if (rows > 0)
+        return QStringLiteral("Powstał plik %1 (%2 poz.)").arg(name).arg(rows);
+    return removedOld ? QStringLiteral("Brak danych\nPoprzedni plik %1 usunięto").arg(name)
+                      : QStringLiteral("Brak danych");
 }
 
 report::PageModel StateListPrintout(report::DataSource& rows, const ExportColumns& columns,

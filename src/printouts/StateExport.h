@@ -70,10 +70,14 @@ int RunStateExport(Tdm& dm, const ExportChoice& choice, const std::function<void
 
 // Writes the export's rows into a workbook with the title as its heading; when there are no
 // rows a workbook of an earlier export under that name is removed, so that it does not pass
-// for this one. Gives the number of rows written (0: "Brak danych"); throws xls::Error when
-// the file cannot be written or the old one cannot be removed.
+// for this one, and `removedOld` says so. Gives the number of rows written (0: "Brak danych");
+// throws xls::Error when the file cannot be written or the old one cannot be removed.
 int ExportStateWorkbook(Tdm& dm, const ExportChoice& choice, const QString& file,
-                        const QString& title, ProgressGauge* gauge);
+                        const QString& title, ProgressGauge* gauge, bool* removedOld = nullptr);
+
+// What an export into a workbook says: "Powstał plik … (N poz.)", or "Brak danych" with
+// "Poprzedni plik … usunięto" on a line of its own when an earlier workbook was removed.
+QString StateWorkbookMessage(int rows, const QString& file, bool removedOld);
 
 // The printed list of the export (TQRPExp): "Numer ", "Nazwisko", "Jednostka" as ticked, one
 // line per person, and the number of lines with " poz.".

@@ -5,7 +5,6 @@
 #include "db/Tdm.h"
 #include "printouts/StateExport.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace kzm::admin {
@@ -60,18 +59,14 @@ int Eksport(AdminContext& c) {
         choice.day = c.date(QStringLiteral("--dzien"), QDate::currentDate());
         choice.units = UnitsOf(c);
         const QString title = c.option(QStringLiteral("--tytul"), ExportTitle(choice.day));
-        const bool stale = QFileInfo(file).isFile();
-        const int rows = ExportStateWorkbook(*c.dm, choice, file, title, nullptr);
+        bool removedOld = false;
+        const int rows = ExportStateWorkbook(*c.dm, choice, file, title, nullptr, &removedOld);
+        const QString message = StateWorkbookMessage(rows, file, removedOld);
         if (rows == 0) {
-            Err(QStringLiteral("Brak danych"));
-            if (stale)
-                Err(QStringLiteral("Poprzedni plik %1 usunięto")
-                        .arg(QDir::toNativeSeparators(file)));
+            Err(message);
             return Refused;
         }
-        Out(QStringLiteral("Powstał plik %1 (%2 poz.)")
-                .arg(QDir::toNativeSeparators(file))
-                .arg(rows));
+        Out(message);
     } catch (const UsageError& e) {
         Err(e.message);
         return Failed;

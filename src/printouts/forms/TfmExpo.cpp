@@ -261,15 +261,15 @@ void TfmExpo::BitBtn1Click() {
         say(QStringLiteral("Podaj nazwę pliku"), true);
         return;
     }
-    const bool stale = excel && QFileInfo(file).isFile();
     int rows = 0;
+    bool removedOld = false;
     report::PageModel model;
     QString failed;
     RunWork(*this, [&](WorkProgress& progress) {
         progress.step(QStringLiteral("Eksport danych"));
         try {
             if (excel) {
-                rows = ExportStateWorkbook(ctx().dm, c, file, title, ctx().s.gauge());
+                rows = ExportStateWorkbook(ctx().dm, c, file, title, ctx().s.gauge(), &removedOld);
             } else {
                 rows = RunStateExport(ctx().dm, c, [&](fb::Query& q) {
                     report::QuerySource source(q);
@@ -285,17 +285,8 @@ void TfmExpo::BitBtn1Click() {
         say(failed, true);
         return;
     }
-    if (rows == 0) {
-        say(stale ? QStringLiteral("Brak danych\nPoprzedni plik %1 usunięto")
-                        .arg(QDir::toNativeSeparators(file))
-                  : QStringLiteral("Brak danych"),
-            false);
-        return;
-    }
-    if (excel) {
-        say(QStringLiteral("Powstał plik %1 (%2 poz.)")
-                .arg(QDir::toNativeSeparators(file))
-                .arg(rows),
+    if (excel || rows == 0) {
+        say(excel ? StateWorkbookMessage(rows, file, removedOld) : QStringLiteral("Brak danych"),
             false);
         return;
     }
