@@ -79,8 +79,9 @@ Value scaled(std::int64_t units, int scale) {
 }
 
 QString decodeText(const char* p, int len, unsigned charset) {
-    const QByteArray bytes(p, len);
-    return charset == charsetOctets ? QString::fromLatin1(bytes) : kzm::FromWin1250(bytes);
+    if (len == 0)
+        return {};
+    return charset == charsetOctets ? QString::fromLatin1(p, len) : kzm::FromWin1250(p, len);
 }
 
 QDate decodeDate(ISC_DATE d) {
