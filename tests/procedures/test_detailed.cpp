@@ -123,6 +123,14 @@ TEST_F(DetailedListTest, AUnitOverAShortMonth) {
     }
 }
 
+// The groups of a call stay in the work table until the transaction ends: a second call in the
+// same transaction (here the second half of one select) counts its own rows only.
+TEST_F(DetailedListTest, TwoCallsInOneTransactionCountTheirOwnRows) {
+    const QString call =
+        QStringLiteral("select * from PKZM_RP04_2('01.02.2025', '28.02.2025', %1)").arg(f.unitB);
+    EXPECT_EQ(Rows(dm, call + " union all " + call), unitB + unitB);
+}
+
 // A month of 31 days, all units: cells on its last days, a person changing event type from day to
 // day, and 104 (in unit 30 since March) with a plan row standing twice on the 31st: both rows
 // count, the cell is written once.

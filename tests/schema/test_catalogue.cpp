@@ -42,6 +42,7 @@ const QStringList creationOrder{
     "C_KZM_RP00_IDX",
     "C_KZM_RP04",
     "C_KZM_RP04_IDX",
+    "C_KZM_RP04G",
     "C_KZM_RWODA",
     "C_KZM_RWODA_IDX",
     "C_KZM_RZLWODA",
@@ -172,7 +173,7 @@ TEST(CatalogueTest, NamesFollowTheCreationOrder) {
         if (!n.startsWith("PKZM_") || names.contains(n))
             expected << n;
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(NamesWhere(IsTableScript).size(), 27);
+    EXPECT_EQ(NamesWhere(IsTableScript).size(), 28);
 }
 
 TEST(CatalogueTest, EveryNameHasItsScriptAndEveryScriptIsListed) {
@@ -229,8 +230,11 @@ TEST(CatalogueTest, TableScriptsHoldOneColumnPerLineThenTheKey) {
         SCOPED_TRACE(name.toStdString());
         const QStringList lines = Trimmed(Script(name));
         ASSERT_GE(lines.size(), 3);
-        EXPECT_EQ(lines.first(), "CREATE TABLE " + name.mid(2) + " (");
-        EXPECT_EQ(lines.last(), ");");
+        // The work table of the detailed report holds its rows for one transaction only.
+        const bool temporary = name == "C_KZM_RP04G";
+        EXPECT_EQ(lines.first(), (temporary ? "CREATE GLOBAL TEMPORARY TABLE " : "CREATE TABLE ") +
+                                     name.mid(2) + " (");
+        EXPECT_EQ(lines.last(), temporary ? ") ON COMMIT DELETE ROWS;" : ");");
         const QStringList body = lines.mid(1, lines.size() - 2);
         const bool hasKey = body.last().toUpper().contains("PRIMARY KEY");
         const QStringList columns = hasKey ? body.mid(0, body.size() - 1) : body;

@@ -29,6 +29,9 @@ Column Small(const char* n) {
 Column Int(const char* n) {
     return Make(n, Type::Integer);
 }
+Column BigInt(const char* n) {
+    return Make(n, Type::BigInt);
+}
 Column IntNotNull(const char* n) {
     Column c = Make(n, Type::Integer);
     c.notNull = true;
@@ -197,6 +200,25 @@ std::vector<Table> BuildTables() {
                  {IntNotNull("ID"), Int("WSK"), Int("IJEDN"), Int("NR_OPER"),
                   Varchar("KOLUMNA0", 10), Int("DZIEN"), Varchar("D", 20)},
                  {{}, {"ID"}}});
+    {
+        // The detailed report's groups, for one transaction.
+        std::vector<Column> groups{Int("IJEDN"),
+                                   Int("NR_OPER"),
+                                   Int("IDZDARZ"),
+                                   Int("POPRAWKA"),
+                                   Int("S5"),
+                                   Int("IDSTAWKA"),
+                                   Numeric("RSTAWKA_DW", 6, 2),
+                                   Numeric("STAWKA_DW110", 6, 2),
+                                   BigInt("M"),
+                                   Int("N"),
+                                   Int("ND"),
+                                   Int("W"),
+                                   Int("AW")};
+        for (int lane = 0; lane <= 10; ++lane)
+            groups.push_back(Make(qPrintable(QStringLiteral("L%1").arg(lane)), Type::BigInt));
+        t.push_back({"KZM_RP04G", groups, {}});
+    }
     t.push_back({"KZM_W11",
                  {Int("NUMER"),
                   Varchar("STOPIEN", 15),
@@ -308,6 +330,8 @@ QString TypeText(Type type, int length, int scale) {
         return "SMALLINT";
     case Type::Integer:
         return "INTEGER";
+    case Type::BigInt:
+        return "BIGINT";
     case Type::Float:
         return "FLOAT";
     case Type::Date:

@@ -12,7 +12,7 @@ class Database;
 
 namespace expected {
 
-enum class Type { SmallInt, Integer, Float, Date, Time, Timestamp, Char, Varchar, Numeric };
+enum class Type { SmallInt, Integer, BigInt, Float, Date, Time, Timestamp, Char, Varchar, Numeric };
 
 struct Column {
     QString name;

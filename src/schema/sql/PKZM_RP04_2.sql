@@ -66,19 +66,47 @@ DECLARE VARIABLE B_WSK INTEGER;
 DECLARE VARIABLE B_IJEDN INTEGER;
 DECLARE VARIABLE B_NR_OPER INTEGER;
 DECLARE VARIABLE B_ETYKIETA VARCHAR(10);
+DECLARE VARIABLE L0 BIGINT;
+DECLARE VARIABLE L1 BIGINT;
+DECLARE VARIABLE L2 BIGINT;
+DECLARE VARIABLE L3 BIGINT;
+DECLARE VARIABLE L4 BIGINT;
+DECLARE VARIABLE L5 BIGINT;
+DECLARE VARIABLE L6 BIGINT;
+DECLARE VARIABLE L7 BIGINT;
+DECLARE VARIABLE L8 BIGINT;
+DECLARE VARIABLE L9 BIGINT;
+DECLARE VARIABLE L10 BIGINT;
+DECLARE VARIABLE G_IJEDN INTEGER;
+DECLARE VARIABLE G_NR_OPER INTEGER;
+DECLARE VARIABLE G_IDZDARZ INTEGER;
+DECLARE VARIABLE G_POPRAWKA INTEGER;
+DECLARE VARIABLE G_S5 INTEGER;
+DECLARE VARIABLE G_IDSTAWKA INTEGER;
+DECLARE VARIABLE G_RSTAWKA_DW NUMERIC(6,2);
+DECLARE VARIABLE G_STAWKA_DW110 NUMERIC(6,2);
 BEGIN
-  /* One result line per line of cells, in the order of WSK, unit, person and label, read in
-     one pass over three sources. Each source row carries a text and the set of columns it is
-     written into, as bits of P_M (bit 0 the 1st day, bits 31 to 35 the columns 32 to 36).
+  /* One result line per line of cells, in the order of WSK, unit, person and label. Each
+     source row carries a text and the set of columns it is written into, as bits of P_M
+     (bit 0 the 1st day, bits 31 to 35 the columns 32 to 36).
 
-     A person's line (WSK 0) comes from the period's plan rows with an event type, grouped by
-     the person's unit, the person and what the day's cell shows (the event type with its
-     correction): the group's days and its counts of days at 60 % and 100 %, water days (the
-     correction's water on a corrected day) and days with the 110 payout at 70 % and 150 %.
+     The period's plan rows with a unit (only those of PJEDN unless it is -1) are read once,
+     grouped by unit, person, event type, correction, S5, food rate, resulting percentage and
+     110 payout, into KZM_RP04G (a temporary table: its rows belong to this transaction
+     alone). Each group keeps its days as bits of M, its count of rows N, its count of days ND,
+     its water W (RWODA) and AW (the correction's water on a corrected day), and its days
+     again as counters: L0 holds days 1 to 3, L1 days 4 to 6 and so on, each day a 21-bit
+     counter (up to 2 097 151 rows of a unit on one day), so that summing the groups of a unit
+     counts the unit's rows of each day. A group with two rows on one day (N <> ND) has its
+     counters counted from its rows.
 
-     The count lines of the units (WSK 1, NR_OPER 99999999) come from one grouped pass over
-     the period's plan rows with a unit (only those of PJEDN unless it is -1). Each group gives
-     the cells it counts in, by kind:
+     A person's line (WSK 0) comes from the person's groups with an event type: each group
+     writes what the day's cell shows (the event type with its correction) into its days, and
+     its counts of days at 60 % and 100 %, water days and days with the 110 payout at 70 % and
+     150 % add up in columns 32 to 36.
+
+     The count lines of the units (WSK 1, NR_OPER 99999999) come from the groups summed per
+     unit and kind of count. Each kind gives the cells it counts in:
        1  the event type's line: the day's count;
        2  its days at 60 % (32) and 100 % (33);  3  its water days (34);
        4  its days with the 110 payout at 70 % (35) and 150 % (36);
@@ -87,85 +115,167 @@ BEGIN
        8  the D110 line: the day's count of the 110 payouts;  9  its 70 % and 150 % totals;
       10  the correction's line "Szkoda S" and its number: the day's count, any event type;
       11  correction 5: the day's count also in the line of the event type it names.
-     Cells of the same line and day add up. The 110 payout is read from STAWKA_DW110, copied
-     from the event type by the plan procedures; RSTAWKA_DW110 is always written as 0 and would
-     leave the 110 days out.
+     Cells of the same line and day add up; a cell is written when its sum is above 0. The
+     110 payout is read from STAWKA_DW110, copied from the event type by the plan procedures;
+     RSTAWKA_DW110 is always written as 0 and would leave the 110 days out.
 
      The dog rations of each day make the line PSY, on the list of all units only. */
+  DELETE FROM KZM_RP04G;
+  INSERT INTO KZM_RP04G (IJEDN, NR_OPER, IDZDARZ, POPRAWKA, S5, IDSTAWKA, RSTAWKA_DW,
+                         STAWKA_DW110, M, N, ND, W, AW,
+                         L0, L1, L2, L3, L4, L5, L6, L7, L8, L9, L10)
+  /* Three days of M to three 21-bit counters: the multiplication sets copies of the three
+     bits 20 bits apart, the mask keeps bit 0 of the first, bit 1 of the second and bit 2 of
+     the third. */
+  SELECT G.IJEDN, G.NR_OPER, G.IDZDARZ, G.POPRAWKA, G.S5, G.IDSTAWKA, G.RSTAWKA_DW,
+         G.STAWKA_DW110, G.M, G.N, G.ND, G.W, G.AW,
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 0), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 3), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 6), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 9), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 12), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 15), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 18), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 21), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 24), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 27), 7) * 1099512676353, 4398048608257),
+         BIN_AND(BIN_AND(BIN_SHR(G.M, 30), 7) * 1099512676353, 4398048608257)
+  FROM (SELECT D.IDJEDN AS IJEDN, D.NR_OPER, D.IDZDARZ, D.POPRAWKA, D.S5, D.IDSTAWKA,
+               D.RSTAWKA_DW, D.STAWKA_DW110,
+               SUM(DISTINCT BIN_SHL(CAST(1 AS BIGINT), EXTRACT(DAY FROM D.DATA) - 1)) AS M,
+               COUNT(*) AS N, COUNT(DISTINCT D.DATA) AS ND, SUM(COALESCE(D.RWODA, 0)) AS W,
+               SUM(IIF(COALESCE(D.POPRAWKA, 0) > 0, COALESCE(D.PWODA, 0),
+                       COALESCE(D.RWODA, 0))) AS AW
+        FROM KZM_DANE D
+        WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
+          AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN)
+        GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) G;
+
+  /* A group with two rows on one day: its counters from its rows. */
+  FOR SELECT G.IJEDN, G.NR_OPER, G.IDZDARZ, G.POPRAWKA, G.S5, G.IDSTAWKA, G.RSTAWKA_DW,
+             G.STAWKA_DW110
+      FROM KZM_RP04G G
+      WHERE G.N <> G.ND
+      INTO :G_IJEDN, :G_NR_OPER, :G_IDZDARZ, :G_POPRAWKA, :G_S5, :G_IDSTAWKA, :G_RSTAWKA_DW,
+           :G_STAWKA_DW110
+      AS CURSOR CG
+  DO
+  BEGIN
+    SELECT
+           SUM(IIF(R.C = 0, R.V, 0)),
+           SUM(IIF(R.C = 1, R.V, 0)),
+           SUM(IIF(R.C = 2, R.V, 0)),
+           SUM(IIF(R.C = 3, R.V, 0)),
+           SUM(IIF(R.C = 4, R.V, 0)),
+           SUM(IIF(R.C = 5, R.V, 0)),
+           SUM(IIF(R.C = 6, R.V, 0)),
+           SUM(IIF(R.C = 7, R.V, 0)),
+           SUM(IIF(R.C = 8, R.V, 0)),
+           SUM(IIF(R.C = 9, R.V, 0)),
+           SUM(IIF(R.C = 10, R.V, 0))
+    FROM (SELECT (EXTRACT(DAY FROM D.DATA) - 1) / 3 AS C,
+                 BIN_SHL(CAST(1 AS BIGINT), 21 * MOD(EXTRACT(DAY FROM D.DATA) - 1, 3)) AS V
+          FROM KZM_DANE D
+          WHERE D.NR_OPER IS NOT DISTINCT FROM :G_NR_OPER AND D.DATA BETWEEN :DTP AND :DTK
+            AND D.IDJEDN = :G_IJEDN AND D.IDZDARZ IS NOT DISTINCT FROM :G_IDZDARZ
+            AND D.POPRAWKA IS NOT DISTINCT FROM :G_POPRAWKA AND D.S5 IS NOT DISTINCT FROM :G_S5
+            AND D.IDSTAWKA IS NOT DISTINCT FROM :G_IDSTAWKA
+            AND D.RSTAWKA_DW IS NOT DISTINCT FROM :G_RSTAWKA_DW
+            AND D.STAWKA_DW110 IS NOT DISTINCT FROM :G_STAWKA_DW110) R
+    INTO :L0, :L1, :L2, :L3, :L4, :L5, :L6, :L7, :L8, :L9, :L10;
+    UPDATE KZM_RP04G SET L0 = :L0, L1 = :L1, L2 = :L2, L3 = :L3, L4 = :L4, L5 = :L5, L6 = :L6,
+                         L7 = :L7, L8 = :L8, L9 = :L9, L10 = :L10
+    WHERE CURRENT OF CG;
+  END
+
   B_JEST = 0;
-  FOR SELECT C.WSK, C.IJEDN, C.NR_OPER, C.KOLUMNA0, C.M, C.D,
+  FOR WITH RECURSIVE X AS (SELECT 1 AS DZ FROM RDB$DATABASE UNION ALL
+                           SELECT X.DZ + 1 FROM X WHERE X.DZ < 36)
+      SELECT C.WSK, C.IJEDN, C.NR_OPER, C.KOLUMNA0, C.M, C.D,
              C.A60, C.A100, C.AWODA, C.A70, C.A150
       FROM (
-        SELECT 0 AS WSK, P.IDJEDN AS IJEDN, P.NR_OPER AS NR_OPER,
-               CAST('' AS VARCHAR(10)) AS KOLUMNA0, P.M AS M,
+        SELECT 0 AS WSK, G.IJEDN AS IJEDN, G.NR_OPER AS NR_OPER,
+               CAST('' AS VARCHAR(10)) AS KOLUMNA0, G.M AS M,
                CAST(COALESCE(Z.SKROT, '') ||
-                    IIF(COALESCE(P.POPRAWKA, 0) > 0,
-                        '  S' || P.POPRAWKA ||
-                        IIF(P.POPRAWKA = 5 AND COALESCE(P.S5, 0) <> 0,
+                    IIF(COALESCE(G.POPRAWKA, 0) > 0,
+                        '  S' || G.POPRAWKA ||
+                        IIF(G.POPRAWKA = 5 AND COALESCE(G.S5, 0) <> 0,
                             '  ' || COALESCE(Z5.SKROT, ''), ''),
                         '') AS VARCHAR(20)) AS D,
-               P.A60, P.A100, P.AWODA, P.A70, P.A150
-        FROM (SELECT D.IDJEDN, D.NR_OPER, D.IDZDARZ, D.POPRAWKA, D.S5,
-                     SUM(DISTINCT BIN_SHL(CAST(1 AS BIGINT), EXTRACT(DAY FROM D.DATA) - 1)) AS M,
-                     SUM(IIF(D.RSTAWKA_DW = 60, 1, 0)) AS A60,
-                     SUM(IIF(D.RSTAWKA_DW = 100, 1, 0)) AS A100,
-                     SUM(IIF(COALESCE(D.POPRAWKA, 0) > 0, COALESCE(D.PWODA, 0),
-                             COALESCE(D.RWODA, 0))) AS AWODA,
-                     SUM(IIF(D.STAWKA_DW110 = 70, 1, 0)) AS A70,
-                     SUM(IIF(D.STAWKA_DW110 = 150, 1, 0)) AS A150
-              FROM KZM_DANE D
-              WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-                AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN) AND D.IDZDARZ > 0
-              GROUP BY 1, 2, 3, 4, 5) P
-        LEFT JOIN KZM_ZDARZ Z ON Z.ID = P.IDZDARZ
-        LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = P.S5
+               IIF(G.RSTAWKA_DW = 60, G.N, 0) AS A60, IIF(G.RSTAWKA_DW = 100, G.N, 0) AS A100,
+               G.AW AS AWODA, IIF(G.STAWKA_DW110 = 70, G.N, 0) AS A70,
+               IIF(G.STAWKA_DW110 = 150, G.N, 0) AS A150
+        FROM KZM_RP04G G
+        LEFT JOIN KZM_ZDARZ Z ON Z.ID = G.IDZDARZ
+        LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G.S5
+        WHERE G.IDZDARZ > 0
         UNION ALL
-        SELECT 1, C.IJEDN, 99999999, C.ETYKIETA, BIN_SHL(CAST(1 AS BIGINT), C.DZIEN - 1),
-               CAST(SUM(C.ILE) AS VARCHAR(20)), 0, 0, 0, 0, 0
+        /* The count lines: each line's sums, then one row per cell above 0 (X.DZ its
+           column). */
+        SELECT 1, V.IJEDN, 99999999, V.ETYKIETA, BIN_SHL(CAST(1 AS BIGINT), V.DZ - 1),
+               CAST(V.ILE AS VARCHAR(20)), 0, 0, 0, 0, 0
         FROM (
-          SELECT G.IJEDN,
-                 CAST(DECODE(K.K, 1, G.ZSKROT, 2, G.ZSKROT, 3, G.ZSKROT, 4, G.ZSKROT,
-                             8, 'D110', 9, 'D110', 10, 'Szkoda S' || G.POPRAWKA,
-                             11, G.Z5SKROT,
-                             TRIM(IIF(G.IDSTAWKA = 20, '020', '030') ||
-                                  IIF(G.RSTAWKA_DW = 60, ' 60%', ' 100%'))) AS VARCHAR(10))
-                   AS ETYKIETA,
-                 DECODE(K.K, 2, IIF(G.RSTAWKA_DW = 60, 32, 33), 3, 34,
-                        4, IIF(G.STAWKA_DW110 = 70, 35, 36), 6, IIF(G.RSTAWKA_DW = 60, 32, 33),
-                        7, 34, 9, IIF(G.STAWKA_DW110 = 70, 35, 36), G.DZIEN) AS DZIEN,
-                 IIF(K.K IN (3, 7), G.W, G.N) AS ILE
-          FROM (SELECT G0.IJEDN, G0.DZIEN, G0.IDZDARZ, G0.IDSTAWKA, G0.RSTAWKA_DW,
-                       G0.STAWKA_DW110, G0.POPRAWKA, G0.N, G0.W, Z.SKROT AS ZSKROT,
-                       Z5.ID AS Z5ID, Z5.SKROT AS Z5SKROT, S.ID AS SID
-                FROM (SELECT D.IDJEDN AS IJEDN, EXTRACT(DAY FROM D.DATA) AS DZIEN, D.IDZDARZ,
-                             D.IDSTAWKA, D.RSTAWKA_DW, D.STAWKA_DW110, D.POPRAWKA, D.S5,
-                             COUNT(*) AS N, SUM(COALESCE(D.RWODA, 0)) AS W
-                      FROM KZM_DANE D
-                      WHERE D.DATA BETWEEN :DTP AND :DTK AND D.IDJEDN IS NOT NULL
-                        AND (:PJEDN = -1 OR D.IDJEDN = :PJEDN)
-                      GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) G0
-                LEFT JOIN KZM_ZDARZ Z ON Z.ID = G0.IDZDARZ
-                LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G0.S5
-                LEFT JOIN KZM_SZKODY_2 S ON S.ID = G0.POPRAWKA) G
-          CROSS JOIN (SELECT 1 AS K FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
-                      UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE
-                      UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE
-                      UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE
-                      UNION ALL SELECT 9 FROM RDB$DATABASE UNION ALL SELECT 10 FROM RDB$DATABASE
-                      UNION ALL SELECT 11 FROM RDB$DATABASE) K
-          WHERE CASE K.K
-                  WHEN 1 THEN G.IDZDARZ > 0
-                  WHEN 2 THEN G.IDZDARZ > 0 AND G.RSTAWKA_DW IN (60, 100)
-                  WHEN 3 THEN G.IDZDARZ > 0
-                  WHEN 4 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
-                  WHEN 8 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
-                  WHEN 9 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
-                  WHEN 10 THEN G.SID IS NOT NULL
-                  WHEN 11 THEN G.POPRAWKA = 5 AND G.Z5ID IS NOT NULL
-                  ELSE G.IDZDARZ > 0 AND G.IDSTAWKA IN (20, 30) AND G.RSTAWKA_DW IN (60, 100)
-                END) C
-        GROUP BY C.IJEDN, C.ETYKIETA, C.DZIEN
-        HAVING SUM(C.ILE) > 0
+          SELECT L.IJEDN, L.ETYKIETA, X.DZ,
+                 IIF(X.DZ > 31, DECODE(X.DZ, 32, L.T32, 33, L.T33, 34, L.T34, 35, L.T35, L.T36),
+                     BIN_AND(BIN_SHR(DECODE((X.DZ - 1) / 3,
+                                         0, L.L0, 1, L.L1, 2, L.L2, 3, L.L3, 4, L.L4, 5, L.L5,
+                                         6, L.L6, 7, L.L7, 8, L.L8, 9, L.L9, L.L10),
+                                     21 * MOD(X.DZ - 1, 3)), 2097151)) AS ILE
+          FROM (
+            SELECT G.IJEDN,
+                   CAST(DECODE(K.K, 1, G.ZSKROT, 2, G.ZSKROT, 3, G.ZSKROT, 4, G.ZSKROT,
+                               8, 'D110', 9, 'D110', 10, 'Szkoda S' || G.POPRAWKA,
+                               11, G.Z5SKROT,
+                               TRIM(IIF(G.IDSTAWKA = 20, '020', '030') ||
+                                    IIF(G.RSTAWKA_DW = 60, ' 60%', ' 100%'))) AS VARCHAR(10))
+                     AS ETYKIETA,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L0, 0)) AS L0,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L1, 0)) AS L1,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L2, 0)) AS L2,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L3, 0)) AS L3,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L4, 0)) AS L4,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L5, 0)) AS L5,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L6, 0)) AS L6,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L7, 0)) AS L7,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L8, 0)) AS L8,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L9, 0)) AS L9,
+                   SUM(IIF(K.K IN (1, 5, 8, 10, 11), G.L10, 0)) AS L10,
+                   SUM(IIF(K.K IN (2, 6) AND G.RSTAWKA_DW = 60, G.N, 0)) AS T32,
+                   SUM(IIF(K.K IN (2, 6) AND G.RSTAWKA_DW = 100, G.N, 0)) AS T33,
+                   SUM(IIF(K.K IN (3, 7), G.W, 0)) AS T34,
+                   SUM(IIF(K.K IN (4, 9) AND G.STAWKA_DW110 = 70, G.N, 0)) AS T35,
+                   SUM(IIF(K.K IN (4, 9) AND G.STAWKA_DW110 = 150, G.N, 0)) AS T36
+            FROM (SELECT G0.IJEDN, G0.IDZDARZ, G0.IDSTAWKA, G0.RSTAWKA_DW, G0.STAWKA_DW110,
+                         G0.POPRAWKA, G0.N, G0.W,
+                         G0.L0, G0.L1, G0.L2, G0.L3, G0.L4, G0.L5, G0.L6, G0.L7, G0.L8, G0.L9,
+                         G0.L10,
+                         Z.SKROT AS ZSKROT, Z5.ID AS Z5ID, Z5.SKROT AS Z5SKROT, S.ID AS SID
+                  FROM (SELECT G.IJEDN, G.IDZDARZ, G.IDSTAWKA, G.RSTAWKA_DW, G.STAWKA_DW110,
+                               G.POPRAWKA, G.S5, SUM(G.N) AS N, SUM(G.W) AS W,
+                               SUM(G.L0) AS L0, SUM(G.L1) AS L1, SUM(G.L2) AS L2,
+                               SUM(G.L3) AS L3, SUM(G.L4) AS L4, SUM(G.L5) AS L5,
+                               SUM(G.L6) AS L6, SUM(G.L7) AS L7, SUM(G.L8) AS L8,
+                               SUM(G.L9) AS L9, SUM(G.L10) AS L10
+                        FROM KZM_RP04G G
+                        GROUP BY 1, 2, 3, 4, 5, 6, 7) G0
+                  LEFT JOIN KZM_ZDARZ Z ON Z.ID = G0.IDZDARZ
+                  LEFT JOIN KZM_ZDARZ Z5 ON Z5.ID = G0.S5
+                  LEFT JOIN KZM_SZKODY_2 S ON S.ID = G0.POPRAWKA) G
+            CROSS JOIN (SELECT X.DZ AS K FROM X WHERE X.DZ <= 11) K
+            WHERE CASE K.K
+                    WHEN 1 THEN G.IDZDARZ > 0
+                    WHEN 2 THEN G.IDZDARZ > 0 AND G.RSTAWKA_DW IN (60, 100)
+                    WHEN 3 THEN G.IDZDARZ > 0
+                    WHEN 4 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+                    WHEN 8 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+                    WHEN 9 THEN G.IDZDARZ > 0 AND G.STAWKA_DW110 IN (70, 150)
+                    WHEN 10 THEN G.SID IS NOT NULL
+                    WHEN 11 THEN G.POPRAWKA = 5 AND G.Z5ID IS NOT NULL
+                    ELSE G.IDZDARZ > 0 AND G.IDSTAWKA IN (20, 30) AND G.RSTAWKA_DW IN (60, 100)
+                  END
+            GROUP BY 1, 2) L
+          CROSS JOIN X) V
+        WHERE V.ILE > 0
         UNION ALL
         SELECT 1, 99999999, 99999999, CAST('PSY' AS VARCHAR(10)),
                BIN_SHL(CAST(1 AS BIGINT), EXTRACT(DAY FROM P.DATA) - 1),
