@@ -3,7 +3,8 @@
 // its year), the payout computation of report 02 for all units, the PDF of that month's payout
 // lists, and the report window's way from "Wykonaj" to its first page drawn (preparation,
 // layout and the first page painted). The baseline, measured in the same run, is one grouped
-// pass over the month's plan rows. Nothing of the database is changed.
+// pass over the month's plan rows. Each figure is the median of three runs, as a run on these
+// machines may take a third longer than the next. Nothing of the database is changed.
 
 #include "BenchDb.h"
 #include "core/Session.h"
@@ -21,7 +22,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,13 @@ using namespace kzm::printouts;
 
 double ms(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
+}
+
+constexpr int Runs = 3;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 void print(const QString& name, double value, const char* unit) {
@@ -62,7 +72,10 @@ int main(int argc, char** argv) {
                             "where D.DATA between " +
                             range + " and D.IDZDARZ <> 0 group by 1, 2";
     bench::Timed(dm.IBBaza, grouped);
-    const double pass = bench::Timed(dm.IBBaza, grouped);
+    std::vector<double> passes;
+    for (int run = 0; run < Runs; ++run)
+        passes.push_back(bench::Timed(dm.IBBaza, grouped));
+    const double pass = Median(passes);
     print("month_grouped_pass", pass, "ms");
 
     ReportOptions o = DefaultOptions(period.dd, period.dd);
@@ -75,26 +88,33 @@ int main(int argc, char** argv) {
     o.stateOn = period.dd;
     for (int report = 1; report <= ReportCount; ++report) {
         o.report = report;
-        QElapsedTimer t;
-        t.start();
-        const PreparedReport r = PrepareReport(dm, o, kzm::NoProgress());
-        const double took = ms(t);
-        const QString name = QStringLiteral("rp%1_prepare").arg(report, 2, 10, QLatin1Char('0'));
-        print(name, took, "ms");
-        std::printf("%s_rows %d rows\n%s_vs_pass %.1f x\n", name.toUtf8().constData(),
-                    int(r.rows.size()), name.toUtf8().constData(), took / pass);
-        // From "Wykonaj" to the first page: preparation, layout and the first page drawn.
-        t.start();
-        const kzm::report::PageModel pages = LayOut(r);
-        QImage image(1240, 1754, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        if (pages.pageCount() > 0) {
-            QPainter painter(&image);
-            kzm::report::PaintPage(painter, pages.pages.front(), 150);
+        const QString name = QStringLiteral("rp%1").arg(report, 2, 10, QLatin1Char('0'));
+        std::vector<double> prepared, firstPage;
+        int rows = 0;
+        kzm::report::PageModel pages;
+        for (int run = 0; run < Runs; ++run) {
+            QElapsedTimer t;
+            t.start();
+            const PreparedReport r = PrepareReport(dm, o, kzm::NoProgress());
+            prepared.push_back(ms(t));
+            rows = int(r.rows.size());
+            // From "Wykonaj" to the first page: preparation, layout and the first page drawn.
+            pages = LayOut(r);
+            QImage image(1240, 1754, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            if (pages.pageCount() > 0) {
+                QPainter painter(&image);
+                kzm::report::PaintPage(painter, pages.pages.front(), 150);
+            }
+            firstPage.push_back(ms(t));
         }
-        print(QStringLiteral("rp%1_first_page").arg(report, 2, 10, QLatin1Char('0')), took + ms(t),
-              "ms");
+        const double took = Median(prepared);
+        print(name + "_prepare", took, "ms");
+        std::printf("%s_prepare_rows %d rows\n%s_prepare_vs_pass %.1f x\n",
+                    name.toUtf8().constData(), rows, name.toUtf8().constData(), took / pass);
+        print(name + "_first_page", Median(firstPage), "ms");
         if (report == Rp02Wyplaty) {
+            QElapsedTimer t;
             t.start();
             const bool written = kzm::report::WritePdf(pages, out.filePath("rp02.pdf"));
             print("rp02_pdf_all_units", written ? ms(t) + took : -1, "ms");
@@ -102,14 +122,17 @@ int main(int argc, char** argv) {
         }
     }
     // The payout computation alone, in a transaction that is rolled back.
-    {
+    std::vector<double> computed;
+    int payoutRows = 0;
+    for (int run = 0; run < Runs; ++run) {
         fb::Transaction tr(dm.IBBaza);
         QElapsedTimer t;
         t.start();
-        const int rows = ComputePayouts(tr, period, -1);
-        print("rp02_payout_computation", ms(t), "ms");
-        std::printf("rp02_payout_rows %d rows\n", rows);
+        payoutRows = ComputePayouts(tr, period, -1);
+        computed.push_back(ms(t));
         tr.rollback();
     }
+    print("rp02_payout_computation", Median(computed), "ms");
+    std::printf("rp02_payout_rows %d rows\n", payoutRows);
     return 0;
 }
