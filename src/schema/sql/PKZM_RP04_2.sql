@@ -120,6 +120,8 @@ BEGIN
      RSTAWKA_DW110 is always written as 0 and would leave the 110 days out.
 
      The dog rations of each day make the line PSY, on the list of all units only. */
+
+  /* The groups of an earlier call in this transaction go first. */
   DELETE FROM KZM_RP04G;
   INSERT INTO KZM_RP04G (IJEDN, NR_OPER, IDZDARZ, POPRAWKA, S5, IDSTAWKA, RSTAWKA_DW,
                          STAWKA_DW110, M, N, ND, W, AW,
