@@ -124,11 +124,14 @@ TEST_F(DetailedListTest, AUnitOverAShortMonth) {
 }
 
 // The groups of a call stay in the work table until the transaction ends: a second call in the
-// same transaction (here the second half of one select) counts its own rows only.
+// same transaction (here the second half of one select) counts its own rows only, and a
+// committed call leaves no rows behind for anyone.
 TEST_F(DetailedListTest, TwoCallsInOneTransactionCountTheirOwnRows) {
     const QString call =
         QStringLiteral("select * from PKZM_RP04_2('01.02.2025', '28.02.2025', %1)").arg(f.unitB);
     EXPECT_EQ(Rows(dm, call + " union all " + call), unitB + unitB);
+    dm.IBTrans.commit();
+    EXPECT_EQ(Rows(dm, "select count(*) from KZM_RP04G"), QStringList{"0"});
 }
 
 // A month of 31 days, all units: cells on its last days, a person changing event type from day to

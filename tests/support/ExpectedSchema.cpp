@@ -216,7 +216,7 @@ std::vector<Table> BuildTables() {
                                    Int("W"),
                                    Int("AW")};
         for (int lane = 0; lane <= 10; ++lane)
-            groups.push_back(Make(qPrintable(QStringLiteral("L%1").arg(lane)), Type::BigInt));
+            groups.push_back(BigInt(qPrintable(QStringLiteral("L%1").arg(lane))));
         t.push_back({"KZM_RP04G", groups, {}});
     }
     t.push_back({"KZM_W11",
