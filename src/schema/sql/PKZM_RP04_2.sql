@@ -163,18 +163,10 @@ BEGIN
       AS CURSOR CG
   DO
   BEGIN
-    SELECT
-           SUM(IIF(R.C = 0, R.V, 0)),
-           SUM(IIF(R.C = 1, R.V, 0)),
-           SUM(IIF(R.C = 2, R.V, 0)),
-           SUM(IIF(R.C = 3, R.V, 0)),
-           SUM(IIF(R.C = 4, R.V, 0)),
-           SUM(IIF(R.C = 5, R.V, 0)),
-           SUM(IIF(R.C = 6, R.V, 0)),
-           SUM(IIF(R.C = 7, R.V, 0)),
-           SUM(IIF(R.C = 8, R.V, 0)),
-           SUM(IIF(R.C = 9, R.V, 0)),
-           SUM(IIF(R.C = 10, R.V, 0))
+    SELECT SUM(IIF(R.C = 0, R.V, 0)), SUM(IIF(R.C = 1, R.V, 0)), SUM(IIF(R.C = 2, R.V, 0)),
+           SUM(IIF(R.C = 3, R.V, 0)), SUM(IIF(R.C = 4, R.V, 0)), SUM(IIF(R.C = 5, R.V, 0)),
+           SUM(IIF(R.C = 6, R.V, 0)), SUM(IIF(R.C = 7, R.V, 0)), SUM(IIF(R.C = 8, R.V, 0)),
+           SUM(IIF(R.C = 9, R.V, 0)), SUM(IIF(R.C = 10, R.V, 0))
     FROM (SELECT (EXTRACT(DAY FROM D.DATA) - 1) / 3 AS C,
                  BIN_SHL(CAST(1 AS BIGINT), 21 * MOD(EXTRACT(DAY FROM D.DATA) - 1, 3)) AS V
           FROM KZM_DANE D
