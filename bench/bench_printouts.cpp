@@ -22,7 +22,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -35,11 +34,6 @@ double ms(const QElapsedTimer& t) {
 }
 
 constexpr int Runs = 3;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void print(const QString& name, double value, const char* unit) {
     std::printf("%s %.0f %s\n", name.toUtf8().constData(), value, unit);
@@ -75,7 +69,7 @@ int main(int argc, char** argv) {
     std::vector<double> passes;
     for (int run = 0; run < Runs; ++run)
         passes.push_back(bench::Timed(dm.IBBaza, grouped));
-    const double pass = Median(passes);
+    const double pass = bench::Percentile(passes, 0.5);
     print("month_grouped_pass", pass, "ms");
 
     ReportOptions o = DefaultOptions(period.dd, period.dd);
@@ -108,11 +102,11 @@ int main(int argc, char** argv) {
             }
             firstPage.push_back(ms(t));
         }
-        const double took = Median(prepared);
+        const double took = bench::Percentile(prepared, 0.5);
         print(name + "_prepare", took, "ms");
         std::printf("%s_prepare_rows %d rows\n%s_prepare_vs_pass %.1f x\n",
                     name.toUtf8().constData(), rows, name.toUtf8().constData(), took / pass);
-        print(name + "_first_page", Median(firstPage), "ms");
+        print(name + "_first_page", bench::Percentile(firstPage, 0.5), "ms");
         if (report == Rp02Wyplaty) {
             QElapsedTimer t;
             t.start();
@@ -132,7 +126,7 @@ int main(int argc, char** argv) {
         computed.push_back(ms(t));
         tr.rollback();
     }
-    print("rp02_payout_computation", Median(computed), "ms");
+    print("rp02_payout_computation", bench::Percentile(computed, 0.5), "ms");
     std::printf("rp02_payout_rows %d rows\n", payoutRows);
     return 0;
 }
